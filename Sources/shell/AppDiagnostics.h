@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Clock.h"
+#include "Environment.h"
+#include "Paths.h"
+#include "SerialQueue.h"
+#include "UserDefaults.h"
+
+namespace nuvek {
+
+// What the events log needs from its surroundings. The program configures it once at start;
+// each test configures its own.
+struct AppDiagnosticsConfig {
+    std::shared_ptr<UserDefaults> defaults;  // the application's standard domain
+    std::shared_ptr<const Clock> clock;
+    Paths paths;
+    EnvironmentLookup environment;
+    // Where lines are appended. When empty, a serial queue on its own thread labelled
+    // "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use.
+    std::shared_ptr<SerialQueue> queue;
+};
+
+// The opt-in events log: one line per event in ~/Library/Logs/nuvek-hotkeys/events.log.
+// Callable from any thread; never fails visibly. When diagnostics are off a call costs one
+// environment and one defaults lookup: the initializer-list form builds no map and formats
+// nothing, so hot paths may log freely.
+class AppDiagnostics {
+public:
+    using Field = std::pair<std::string_view, std::string_view>;
+    using Fields = std::map<std::string, std::string>;
+
+    static constexpr std::string_view enabledDefaultsKey = "diagnosticsEnabled";
+    static constexpr std::string_view environmentVariable = "NUVEK_DIAGNOSTICS";
+    static constexpr std::string_view queueLabel = "cn.vorn.nuvek.hotkeys.diagnostics";
+    static constexpr std::uintmax_t sizeLimit = 524288;
+
+    static void configure(AppDiagnosticsConfig config);
+    // Back to unconfigured: logging does nothing. The previous queue finishes its lines first.
+    static void reset();
+
+    static bool isEnabled();
+    static void setEnabled(bool enabled);
+    static std::filesystem::path logURL();
+
+    static void log(std::string_view event, std::initializer_list<Field> fields = {});
+    static void log(std::string_view event, const Fields& fields);
+
+    // One line exactly as written, line feed included.
+    static std::string formatLine(double uptimeSeconds, std::string_view event,
+                                  std::initializer_list<Field> fields);
+};
+
+}  // namespace nuvek

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Clock.h"
+#include "MainQueue.h"
+
+namespace nuvek {
+
+// A real main queue for programs without a GUI event loop: the thread that calls run() is the
+// main thread and runs work as it falls due until quit(). Posting is safe from any thread.
+class RunLoopMainQueue final : public MainQueue {
+public:
+    explicit RunLoopMainQueue(const Clock& clock);
+
+    void async(Work work) override;
+    WorkItemRef after(double delaySeconds, Work work) override;
+    WorkItemRef every(double intervalSeconds, Work work) override;
+    bool isMainThread() const override;
+
+    void run();   // returns after quit()
+    void quit();  // thread-safe; work still due is left unrun
+
+private:
+    struct Entry {
+        std::int64_t due;
+        std::uint64_t sequence;
+        std::int64_t interval;
+        Work work;
+        WorkItemRef item;
+    };
+    WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
+
+    const Clock& clock_;
+    mutable std::mutex mutex_;  // guards everything below
+    std::condition_variable changed_;
+    std::vector<Entry> entries_;
+    std::uint64_t nextSequence_ = 0;
+    bool quitting_ = false;
+    std::thread::id runningThread_;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+
+#include "Clock.h"
+
+namespace nuvek {
+
+// Virtual time for tests: it stands still until the test (or ManualMainQueue) moves it.
+// Readable from any thread.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(double startUptimeSeconds = 1000.0,
+                         WallTime wallAtStart = WallTime(std::chrono::seconds(1'800'000'000)))
+        : uptime_(secondsToNanos(startUptimeSeconds)),
+          wallAtZero_(wallAtStart - std::chrono::nanoseconds(uptime_.load())) {}
+
+    std::int64_t uptimeNanos() const override { return uptime_.load(std::memory_order_acquire); }
+    WallTime now() const override {
+        return wallAtZero_ + std::chrono::duration_cast<WallTime::duration>(
+                                 std::chrono::nanoseconds(uptimeNanos()));
+    }
+
+    void advance(double seconds) { advanceNanos(secondsToNanos(seconds)); }
+    void advanceNanos(std::int64_t nanos) { uptime_.fetch_add(nanos, std::memory_order_acq_rel); }
+    // Never moves backwards.
+    void advanceTo(std::int64_t uptimeNanos) {
+        std::int64_t current = uptime_.load();
+        while (uptimeNanos > current && !uptime_.compare_exchange_weak(current, uptimeNanos)) {
+        }
+    }
+
+private:
+    std::atomic<std::int64_t> uptime_;
+    WallTime wallAtZero_;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "UserDefaults.h"
+
+namespace nuvek {
+
+// A user-defaults domain that lives only in memory.
+class MemoryUserDefaults final : public UserDefaults {
+public:
+    std::optional<PlistValue> object(std::string_view key) const override {
+        std::lock_guard lock(mutex_);
+        auto found = values_.find(std::string(key));
+        if (found == values_.end()) return std::nullopt;
+        return found->second;
+    }
+    void set(std::string_view key, PlistValue value) override {
+        std::lock_guard lock(mutex_);
+        values_[std::string(key)] = std::move(value);
+    }
+    void remove(std::string_view key) override {
+        std::lock_guard lock(mutex_);
+        values_.erase(std::string(key));
+    }
+    std::optional<Error> lastWriteError() const override { return std::nullopt; }
+
+private:
+    mutable std::mutex mutex_;  // guards values_
+    std::map<std::string, PlistValue> values_;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "linux/ThreadSerialQueue.h"
+#include "sim/ManualSerialQueue.h"
+
+namespace nuvek {
+namespace {
+
+TEST(ThreadSerialQueue, RunsWorkInSubmissionOrderOffTheCallerAndFinishesItBeforeDestruction) {
+    std::vector<int> ran;
+    std::thread::id worker;
+    {
+        ThreadSerialQueue queue("cn.vorn.nuvek.hotkeys.test");
+        for (int i = 0; i < 100; ++i) {
+            queue.async([&, i] {
+                worker = std::this_thread::get_id();
+                ran.push_back(i);
+            });
+        }
+    }
+    ASSERT_EQ(ran.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+    EXPECT_NE(worker, std::this_thread::get_id());
+}
+
+TEST(ManualSerialQueue, HoldsWorkUntilDrained) {
+    ManualSerialQueue queue;
+    std::vector<int> ran;
+    queue.async([&] {
+        ran.push_back(1);
+        queue.async([&] { ran.push_back(2); });
+    });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(queue.drain(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+}  // namespace nuvek

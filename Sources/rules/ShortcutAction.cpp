@@ -11,9 +11,9 @@ struct ActionText {
 
 // In declaration order of ShortcutAction.
 constexpr ActionText kActionTexts[] = {
-    {"openApp", "打开 App"},       {"openURL", "打开网址"},      {"runShell", "Shell"},
-    {"showPanel", "打开面板"},     {"showLauncher", "启动器"},   {"showSleepPanel", "睡眠"},
-    {"windowPreset", "窗口"},      {"nativeFullScreen", "全屏幕"}, {"sendShortcut", "转发按键"},
+    {"openApp", "打开 App"},          {"openURL", "打开网址"},        {"runShell", "Shell"},
+    {"showPanel", "打开面板"},        {"showLauncher", "启动器"},     {"showSleepPanel", "睡眠"},
+    {"windowPreset", "窗口"},         {"nativeFullScreen", "全屏幕"}, {"sendShortcut", "转发按键"},
     {"closeWindowSmart", "智能关闭"}, {"insertText", "输入文本"},
 };
 static_assert(std::size(kActionTexts) == allShortcutActions.size());

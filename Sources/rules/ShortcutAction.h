@@ -22,10 +22,12 @@ enum class ShortcutAction {
 };
 
 inline constexpr std::array<ShortcutAction, 11> allShortcutActions = {
-    ShortcutAction::openApp,        ShortcutAction::openURL,          ShortcutAction::runShell,
-    ShortcutAction::showPanel,      ShortcutAction::showLauncher,     ShortcutAction::showSleepPanel,
-    ShortcutAction::windowPreset,   ShortcutAction::nativeFullScreen, ShortcutAction::sendShortcut,
-    ShortcutAction::closeWindowSmart, ShortcutAction::insertText,
+    ShortcutAction::openApp,      ShortcutAction::openURL,
+    ShortcutAction::runShell,     ShortcutAction::showPanel,
+    ShortcutAction::showLauncher, ShortcutAction::showSleepPanel,
+    ShortcutAction::windowPreset, ShortcutAction::nativeFullScreen,
+    ShortcutAction::sendShortcut, ShortcutAction::closeWindowSmart,
+    ShortcutAction::insertText,
 };
 
 std::string_view rawValue(ShortcutAction action);

@@ -1,0 +1,162 @@
+#include "linux/PlistUserDefaults.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+#include "FileIO.h"
+#include "PlistCodec.h"
+
+namespace nuvek {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Seconds from 1970-01-01 to 2001-01-01, where property-list dates count from.
+constexpr std::int64_t referenceDateOffset = 978'307'200;
+
+// A date as the file keeps it: whole seconds since the reference date, in 32 bits.
+PlistValue::Date storableDate(PlistValue::Date date) {
+    const std::int64_t sinceReference =
+        std::chrono::floor<std::chrono::seconds>(date).time_since_epoch().count() -
+        referenceDateOffset;
+    const std::int64_t kept =
+        std::clamp<std::int64_t>(sinceReference, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max());
+    return PlistValue::Date(std::chrono::duration_cast<PlistValue::Date::duration>(
+        std::chrono::seconds(kept + referenceDateOffset)));
+}
+
+// The value as it will read back from the file.
+PlistValue storable(PlistValue value) {
+    if (auto* date = std::get_if<PlistValue::Date>(&value.storage)) {
+        *date = storableDate(*date);
+    } else if (auto* array = std::get_if<PlistValue::Array>(&value.storage)) {
+        for (auto& element : *array) element = storable(std::move(element));
+    } else if (auto* dictionary = std::get_if<PlistValue::Dictionary>(&value.storage)) {
+        for (auto& entry : *dictionary) entry.second = storable(std::move(entry.second));
+    }
+    return value;
+}
+
+std::string quotedName(const fs::path& file) {
+    return "“" + file.filename().string() + "”";
+}
+
+}  // namespace
+
+fs::path PlistUserDefaults::fileFor(const Paths& paths, std::string_view domain) {
+    return paths.preferences / (std::string(domain) + ".plist");
+}
+
+std::shared_ptr<PlistUserDefaults> PlistUserDefaults::open(const Paths& paths,
+                                                           std::string_view domain,
+                                                           std::shared_ptr<const Clock> clock) {
+    return std::make_shared<PlistUserDefaults>(fileFor(paths, domain), std::move(clock));
+}
+
+PlistUserDefaults::PlistUserDefaults(fs::path file, std::shared_ptr<const Clock> clock)
+    : file_(std::move(file)), clock_(std::move(clock)) {
+    auto content = readWholeFile(file_);
+    if (!content) {
+        // Missing (or a folder on the way missing) is an empty domain; any other failure may
+        // hide values, so the file is kept before it is replaced.
+        const int code = content.error().code;
+        if (code != ENOENT && code != ENOTDIR) {
+            loadError_ = content.error();
+            unreadableFileNeedsCopy_ = true;
+        }
+        return;
+    }
+    auto parsed = parsePropertyList(*content);
+    const auto* domain = parsed ? parsed->as<PlistValue::Dictionary>() : nullptr;
+    if (!domain) {
+        const std::string why = parsed ? "内容不是字典。" : parsed.error().description;
+        loadError_ = Error{"设置文件" + quotedName(file_) + "无法读取：" + why, 0};
+        unreadableFileNeedsCopy_ = true;
+        return;
+    }
+    values_.insert(domain->begin(), domain->end());
+}
+
+std::optional<PlistValue> PlistUserDefaults::object(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+}
+
+template <class Change>
+void PlistUserDefaults::changeAndWrite(Change change) {
+    std::lock_guard writing(writeMutex_);
+    PlistValue::Dictionary domain;
+    {
+        std::lock_guard lock(mutex_);
+        change(values_);
+        domain.insert(values_.begin(), values_.end());
+    }
+    write(std::move(domain));
+}
+
+void PlistUserDefaults::set(std::string_view key, PlistValue value) {
+    changeAndWrite([&](Values& values) {
+        values.insert_or_assign(std::string(key), storable(std::move(value)));
+    });
+}
+
+void PlistUserDefaults::remove(std::string_view key) {
+    changeAndWrite([&](Values& values) {
+        if (auto found = values.find(key); found != values.end()) values.erase(found);
+    });
+}
+
+std::optional<Error> PlistUserDefaults::lastWriteError() const {
+    std::lock_guard lock(mutex_);
+    return lastWriteError_;
+}
+
+std::optional<Error> PlistUserDefaults::loadError() const {
+    std::lock_guard lock(mutex_);
+    return loadError_;
+}
+
+void PlistUserDefaults::write(PlistValue::Dictionary domain) {
+    std::optional<Error> failure;
+    if (unreadableFileNeedsCopy_) {
+        auto copy = keepUnreadableCopy(file_, copyTimestamp());
+        // A file that has gone meanwhile needs no copy.
+        if (copy || copy.error().code == ENOENT) {
+            unreadableFileNeedsCopy_ = false;
+        } else {
+            failure = copy.error();
+        }
+    }
+    const std::string document =
+        failure ? std::string() : xmlPropertyList(PlistValue(std::move(domain)));
+    if (!failure && document.empty()) {
+        failure = Error{"无法生成设置文件" + quotedName(file_) + "。", 0};
+    }
+    if (!failure) {
+        if (Status written = writeFileAtomically(file_, document); !written) {
+            failure = written.error();
+        }
+    }
+    std::lock_guard lock(mutex_);
+    lastWriteError_ = std::move(failure);
+}
+
+std::string PlistUserDefaults::copyTimestamp() const {
+    const auto now = clock_ ? clock_->now() : std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace nuvek

@@ -1,0 +1,213 @@
+#include "linux/PlistUserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "sim/ManualClock.h"
+#include "support/TemporaryFolder.h"
+
+namespace nuvek {
+namespace {
+
+namespace fs = std::filesystem;
+using Date = PlistValue::Date;
+
+Date dateAt(double secondsSince1970) {
+    return Date(std::chrono::duration_cast<Date::duration>(
+        std::chrono::duration<double>(secondsSince1970)));
+}
+
+std::vector<fs::path> unreadableCopies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".unreadable-") != std::string::npos) copies.push_back(entry.path());
+    }
+    return copies;
+}
+
+class PlistUserDefaultsTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<PlistUserDefaults> open() const {
+        return PlistUserDefaults::open(paths, PlistUserDefaults::standardDomain, clock);
+    }
+    fs::path file() const {
+        return PlistUserDefaults::fileFor(paths, PlistUserDefaults::standardDomain);
+    }
+
+    test::TemporaryFolder folder;
+    Paths paths = folder.paths();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+};
+
+TEST_F(PlistUserDefaultsTest, EveryValueTypeReadsBackFromAFreshInstanceWithItsType) {
+    const std::map<std::string, PlistValue> values{
+        {"true", true},
+        {"false", false},
+        {"negative", std::int64_t{-5}},
+        {"smallest", std::numeric_limits<std::int64_t>::min()},
+        {"largest", std::numeric_limits<std::int64_t>::max()},
+        {"tenth", 0.1},
+        {"negativeReal", -2.5},
+        {"text", std::string("云杉 <a&b> ]]> \"q\"\n\tend  ")},
+        {"emptyText", std::string()},
+        {"bytes", PlistValue::Data{0, 1, 0, 255}},
+        {"noBytes", PlistValue::Data{}},
+        {"date", dateAt(1'800'000'000)},
+        {"before2001", dateAt(-86'400)},
+        {"array", PlistValue::Array{std::string("a"), std::int64_t{-1}, PlistValue::Array{}}},
+        {"dictionary", PlistValue::Dictionary{{"inner", PlistValue::Dictionary{{"x", 1.5}}},
+                                              {"empty", PlistValue::Dictionary{}}}},
+    };
+    {
+        auto defaults = open();
+        for (const auto& [key, value] : values) defaults->set(key, value);
+        EXPECT_FALSE(defaults->lastWriteError());
+    }
+    EXPECT_EQ(test::readTextFile(file()).rfind("<?xml", 0), 0u) << "stored in XML form";
+
+    auto reopened = open();
+    for (const auto& [key, value] : values) {
+        auto read = reopened->object(key);
+        ASSERT_TRUE(read) << key;
+        EXPECT_EQ(*read, value) << key;
+    }
+    EXPECT_TRUE(reopened->boolValue("true").valueOr(false));
+    EXPECT_EQ(reopened->integerValue("negative").valueOr(0), -5);
+}
+
+TEST_F(PlistUserDefaultsTest, DatesKeepWholeSecondsSoTheyReadTheSameBeforeAndAfterARestart) {
+    auto defaults = open();
+    defaults->set("later", dateAt(1'800'000'000.75));
+    defaults->set("earlier", dateAt(-0.25));  // rounds down, not towards zero
+    defaults->set("farFuture", dateAt(5'000'000'000.0));
+    const auto later = defaults->dateValue("later");
+    const auto earlier = defaults->dateValue("earlier");
+    const auto farFuture = defaults->dateValue("farFuture");
+    EXPECT_EQ(later.value(), dateAt(1'800'000'000));
+    EXPECT_EQ(earlier.value(), dateAt(-1));
+    EXPECT_LT(farFuture.value(), dateAt(5'000'000'000.0));  // the latest date the file holds
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->dateValue("later").value(), later.value());
+    EXPECT_EQ(reopened->dateValue("earlier").value(), earlier.value());
+    EXPECT_EQ(reopened->dateValue("farFuture").value(), farFuture.value());
+}
+
+TEST_F(PlistUserDefaultsTest, AValueOfAnotherTypeIsToldApartFromAnAbsentOneAfterReloading) {
+    open()->set("flag", 1);
+    auto defaults = open();
+    EXPECT_TRUE(defaults->boolValue("flag").isWrongType());
+    EXPECT_FALSE(defaults->boolValue("flag").valueOr(false));
+    EXPECT_TRUE(defaults->boolValue("missing").isAbsent());
+    EXPECT_EQ(defaults->integerValue("flag").valueOr(0), 1);
+    EXPECT_EQ(defaults->doubleValue("flag").valueOr(0), 1.0);
+}
+
+TEST_F(PlistUserDefaultsTest, RemovalIsWrittenAtOnce) {
+    auto defaults = open();
+    defaults->set("kept", std::string("a"));
+    defaults->set("dropped", std::string("b"));
+    defaults->remove("dropped");
+    defaults->remove("neverSet");
+    auto reopened = open();
+    EXPECT_TRUE(reopened->hasValue("kept"));
+    EXPECT_FALSE(reopened->hasValue("dropped"));
+}
+
+TEST_F(PlistUserDefaultsTest, ReadsAnotherApplicationsDomainInBinaryForm) {
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "smooth", plist_new_bool(1));
+    plist_dict_set_item(root, "step", plist_new_uint(static_cast<std::uint64_t>(-3)));
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    test::writeTextFile(PlistUserDefaults::fileFor(paths, "com.example.scroller"),
+                        std::string(bytes, length));
+    std::free(bytes);
+    plist_free(root);
+
+    auto other = PlistUserDefaults::open(paths, "com.example.scroller");
+    EXPECT_FALSE(other->loadError());
+    EXPECT_TRUE(other->boolValue("smooth").valueOr(false));
+    EXPECT_EQ(other->integerValue("step").valueOr(0), -3);
+}
+
+TEST_F(PlistUserDefaultsTest, AnUnreadableFileStartsEmptyAndIsCopiedAsideOnceBeforeTheFirstWrite) {
+    const std::string contents[] = {
+        "not a plist",
+        "",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>1",
+    };
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content);
+        fs::remove_all(paths.preferences);
+        test::writeTextFile(file(), content);
+
+        auto defaults = open();
+        EXPECT_FALSE(defaults->hasValue("a"));
+        ASSERT_TRUE(defaults->loadError());
+        EXPECT_NE(defaults->loadError()->description.find("无法读取"), std::string::npos);
+        EXPECT_TRUE(unreadableCopies(paths.preferences).empty()) << "nothing happens on reading";
+
+        defaults->set("first", true);
+        defaults->set("second", true);  // the copy is not made again over the first one
+        EXPECT_FALSE(defaults->lastWriteError());
+        const auto copies = unreadableCopies(paths.preferences);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(test::readTextFile(copies[0]), content);
+        EXPECT_EQ(copies[0].extension(), ".plist");
+        EXPECT_EQ(copies[0].filename().string().rfind("cn.vorn.nuvek.hotkeys.unreadable-", 0), 0u);
+        EXPECT_TRUE(open()->hasValue("second"));
+    }
+}
+
+TEST_F(PlistUserDefaultsTest, WhileTheUnreadableFileCannotBeCopiedItIsNotOverwritten) {
+    // Learn the copy's name with the same clock in another folder, then block that name with a
+    // folder so that the copy fails (this holds even for root).
+    test::TemporaryFolder other;
+    test::writeTextFile(PlistUserDefaults::fileFor(other.paths(), "d"), "junk");
+    PlistUserDefaults::open(other.paths(), "d", clock)->set("x", 1);
+    std::string blockedName = unreadableCopies(other.paths().preferences).at(0).filename().string();
+    blockedName.replace(0, blockedName.find(".unreadable-"), "cn.vorn.nuvek.hotkeys");
+    fs::create_directories(paths.preferences / blockedName / "inside");
+    test::writeTextFile(file(), "junk");
+
+    auto defaults = open();
+    defaults->set("kept", std::string("in memory"));
+    ASSERT_TRUE(defaults->lastWriteError());
+    EXPECT_EQ(test::readTextFile(file()), "junk");
+    EXPECT_EQ(defaults->stringValue("kept").valueOr(""), "in memory");
+
+    fs::remove_all(paths.preferences / blockedName);
+    defaults->set("next", true);
+    EXPECT_FALSE(defaults->lastWriteError());
+    EXPECT_EQ(test::readTextFile(paths.preferences / blockedName), "junk");
+    EXPECT_EQ(open()->stringValue("kept").valueOr(""), "in memory");
+}
+
+TEST_F(PlistUserDefaultsTest, AFailedWriteIsReportedKeepsTheValueAndTheNextWriteSavesIt) {
+    // A regular file where the Preferences folder should be fails even for root.
+    test::writeTextFile(paths.preferences, "blocker");
+    auto defaults = open();
+    EXPECT_FALSE(defaults->loadError()) << "a missing domain is not an error";
+
+    defaults->set("kept", 7);
+    const auto error = defaults->lastWriteError();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description.find("无法"), std::string::npos) << error->description;
+    EXPECT_EQ(defaults->integerValue("kept").valueOr(0), 7);
+
+    fs::remove(paths.preferences);
+    defaults->set("later", true);
+    EXPECT_FALSE(defaults->lastWriteError());
+    EXPECT_EQ(open()->integerValue("kept").valueOr(0), 7);
+}
+
+}  // namespace
+}  // namespace nuvek

@@ -60,13 +60,16 @@ bool ShortcutDefaultBaseline::migrateLegacyDefaults(std::vector<ShortcutItem>& i
 
     for (ShortcutItem& item : items) {
         if (isLegacyShortcutPanelDefault(item)) {
-            item.key = "E";
-            item.modifiers = {"control", "option", "command"};
-            item.scope = kAllAppsScope;
-            item.action = ShortcutAction::showPanel;
-            item.target.clear();
-            item.enabled = true;
-            item.note = kPanelNote;
+            // Keeps its id and name; everything else becomes today's panel rule.
+            item = ShortcutItem{std::move(item.id),
+                                std::move(item.name),
+                                std::string(kAllAppsScope),
+                                "E",
+                                {"control", "option", "command"},
+                                ShortcutAction::showPanel,
+                                "",
+                                true,
+                                std::string(kPanelNote)};
             changed = true;
         } else if (isIntactLauncher(item) &&
                    (item.scope != kLauncherScope || item.note != kLauncherNote)) {

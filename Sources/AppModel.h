@@ -1,0 +1,313 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "AppModelEnvironment.h"
+#include "ApplicationBundle.h"
+#include "ApplicationFolders.h"
+#include "EventTap.h"
+#include "Expected.h"
+#include "ProcessActivity.h"
+#include "Published.h"
+#include "RunLoop.h"
+#include "WillChangeSignal.h"
+#include "WindowRect.h"
+#include "WorkItem.h"
+#include "Workspace.h"
+#include "hotkeys/HotkeyManager.h"
+#include "launcher/LauncherApp.h"
+#include "launcher/LauncherAppIndex.h"
+#include "phrases/PhraseExpander.h"
+#include "phrases/PhraseItem.h"
+#include "rules/ShortcutItem.h"
+#include "scroll/LegacyScrollProfile.h"
+#include "scroll/ScrollEngine.h"
+#include "scroll/ScrollEngineSettings.h"
+#include "shell/AppUpdateManifest.h"
+#include "shell/ReleaseNoteEntry.h"
+#include "shell/StagedAppUpdate.h"
+#include "status/KeepAwakeDurationOption.h"
+#include "status/SystemMonitor.h"
+#include "status/SystemMonitorSnapshot.h"
+#include "switcher/ClassicTabSwitcher.h"
+#include "switcher/ClassicTabSwitcherHUDState.h"
+
+namespace nuvek {
+
+// The one application model: the whole observable state of the user interface, the engines it
+// owns and the operations every view, menu and engine calls. Main thread only. Each subsystem's
+// operations are defined in that subsystem's folder.
+class AppModel final {
+  public:
+    explicit AppModel(AppModelEnvironment environment);
+    ~AppModel();
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    // The will-change signal of the whole object; emitted before any published field changes.
+    WillChangeSignal objectWillChange;
+
+    // ---------------------------------------------------------------- published fields
+    Published<std::vector<ShortcutItem>> items{objectWillChange};
+    Published<std::optional<std::string>> selectedID{objectWillChange};
+    Published<std::string> statusMessage{objectWillChange, "正在启动..."};
+    Published<bool> isPaused{objectWillChange, false};
+    Published<std::optional<std::string>> recordingItemID{objectWillChange};
+    Published<std::optional<std::string>> shortcutActionCaptureItemID{objectWillChange};
+    Published<std::string> shortcutActionCaptureDraft{objectWillChange};
+    Published<std::vector<std::string>> hotkeyFailures{objectWillChange};
+    Published<bool> advancedListeningAuthorized;
+    Published<LegacyScrollProfile> legacyScrollProfile;
+    Published<ScrollEngineSettings> scrollSettings{objectWillChange,
+                                                   ScrollEngineSettings::defaults()};
+    Published<bool> scrollEngineRunning{objectWillChange, false};
+    Published<bool> isSettingsPresented{objectWillChange, false};
+    Published<bool> launchAtLoginEnabled{objectWillChange, false};
+    Published<std::vector<PhraseItem>> phrases{objectWillChange};
+    Published<std::optional<std::string>> selectedPhraseID{objectWillChange};
+    Published<std::vector<LauncherApp>> launcherApps{objectWillChange};
+    Published<std::string> launcherQuery{objectWillChange};
+    Published<bool> isLauncherScanning{objectWillChange, false};
+    Published<std::string> selectedModuleName{objectWillChange, "功能快捷键"};
+    Published<std::string> selectedAboutSection{objectWillChange, "设置"};
+    Published<std::set<std::string>> selectedOptimizationIDs{objectWillChange};
+    Published<bool> isRunningOptimization{objectWillChange, false};
+    Published<std::optional<std::filesystem::path>> lastOptimizationScriptURL{objectWillChange};
+    Published<bool> diagnosticsEnabled;
+    Published<bool> keepAwakeEnabled{objectWillChange, false};
+    Published<bool> keepAwakePreventDisplaySleep{objectWillChange, false};
+    Published<std::string> keepAwakeStatusText{objectWillChange, "未开启"};
+    Published<int> keepAwakeCustomHours{objectWillChange, 3};
+    Published<bool> sleepStatusItemVisible{objectWillChange, false};
+    Published<SystemMonitorSnapshot> systemMonitorSnapshot{objectWillChange,
+                                                           SystemMonitorSnapshot::empty()};
+    Published<bool> networkSpeedPluginEnabled{objectWillChange, false};
+    Published<bool> networkSpeedShowMemory{objectWillChange, true};
+    Published<bool> networkSpeedShowCPU{objectWillChange, false};
+    Published<bool> networkSpeedShowGPU{objectWillChange, false};
+    Published<std::optional<AppUpdateManifest>> latestUpdate{objectWillChange};
+    Published<std::string> updateServerVersionText{objectWillChange, "未检查"};
+    Published<std::string> updateStatusText{objectWillChange, "未检查"};
+    Published<bool> isUpdateBusy{objectWillChange, false};
+    Published<std::optional<ReleaseNoteEntry>> pendingReleaseNote{objectWillChange};
+    Published<bool> isReleaseNotePresented{objectWillChange, false};
+    Published<int> sleepPanelRequestID{objectWillChange, 0};
+    Published<bool> isImportingKemoConfig{objectWillChange, false};
+    Published<std::optional<std::filesystem::path>> lastKemoConfigImportBackupURL{objectWillChange};
+    Published<bool> classicTabSwitcherEnabled{objectWillChange, false};
+    Published<bool> classicTabSwitcherRunning{objectWillChange, false};
+    Published<std::string> classicTabSwitcherStatusText{objectWillChange, "未监听"};
+    Published<ClassicTabSwitcherHUDState> classicTabSwitcherHUDState{
+        objectWillChange, ClassicTabSwitcherHUDState::hidden()};
+
+    // ---------------------------------------------------------------- plain fields, shared
+    const std::filesystem::path fileURL;                   // shortcuts.json
+    const std::filesystem::path phraseURL;                 // phrases.json
+    const std::filesystem::path optimizationDirectoryURL;  // optimizations/
+    const std::filesystem::path launcherIndexURL;          // launcher-index.json
+    std::function<void()> showWindowHandler;
+    std::function<void()> presentWindowHandler;
+    std::function<void()> showLauncherHandler;
+    std::function<void(const ClassicTabSwitcherHUDState&)> classicTabSwitcherHUDHandler;
+
+    // ---------------------------------------------------------------- constants
+    static constexpr std::string_view launchAgentID = "cn.vorn.nuvek.hotkeys";
+    static constexpr std::string_view maximizeRestoreDefaultsKey = "windowMaximizeRestoreFramesV2";
+    static constexpr std::string_view deletedShortcutNamesDefaultsKey = "deletedShortcutNamesV1";
+    static constexpr double appRecentlyHiddenInterval = 1.2;
+    static constexpr std::array<double, 2> appActivationRetryDelays{0.03, 0.08};
+    static constexpr double appActivationSystemRetryDelay = 0.1;
+    static constexpr double appActivationAppleScriptRetryDelay = 0.18;
+    static constexpr double appActivationRepairDelay = 0.32;
+    static constexpr double appActivationSettleRetryDelay = 0.55;
+    static constexpr double appForegroundPendingInterval = 3.0;
+    static constexpr std::array<double, 9> appForegroundVerifierDelays{0.04, 0.12, 0.22, 0.36, 0.55,
+                                                                       0.85, 1.25, 1.75, 2.4};
+    static constexpr std::array<double, 5> appColdLaunchForegroundRetryDelays{0.2, 0.55, 1.0, 1.6,
+                                                                              2.4};
+    static constexpr double automaticUpdateCheckInterval = 21600;
+    // Lower-case application names (no ".app") to bundle identifiers, in table order.
+    static const std::array<std::pair<std::string_view, std::string_view>, 31> knownAppBundleIDs;
+    // Exact match of the whole key; the caller prepares the key.
+    static std::optional<std::string_view> knownAppBundleID(std::string_view key);
+
+    // The keep-awake duration buttons, built on first use.
+    static const std::vector<KeepAwakeDurationOption>& keepAwakeDurationOptions();
+
+    // ---------------------------------------------------------------- application lookup
+    struct BrowserShortcutTarget {
+        std::string name;
+        std::string target;
+        bool operator==(const BrowserShortcutTarget&) const = default;
+    };
+    std::optional<std::filesystem::path> installedApplicationURL(std::string_view name) const;
+    std::string applicationDisplayName(const std::filesystem::path& url) const;
+    static int appSelectionScore(const RunningApplication& application);
+    std::optional<RunningApplication> preferredRunningApplication(std::string_view bundleID) const;
+    std::optional<RunningApplication> preferredRunningApplicationNamed(std::string_view name) const;
+    std::vector<std::filesystem::path> installedBrowserApplicationURLs() const;
+    std::optional<BrowserShortcutTarget> preferredBrowserShortcutTarget() const;
+
+    // ---------------------------------------------------------------- open-app targets
+    std::optional<std::string> normalizedOpenAppTarget(std::string_view target) const;
+    bool openAppTargetExists(std::string_view target) const;
+    std::vector<std::string> disableMissingOpenAppShortcuts(
+        const std::optional<std::string>& excluding = std::nullopt,
+        const std::optional<std::string>& matchingSignature = std::nullopt);
+    static std::string shortcutAppName(const ShortcutItem& item);
+
+    // ---------------------------------------------------------------- rule store
+    void load();
+    // True when the rules reached the disk.
+    bool saveOnly();
+    void saveAndScheduleHotkeyReload(double delay = 0.45);
+    void reloadHotkeys();
+    void togglePaused();
+    bool repairCoreDefaultsAndMergeCommonRules();
+
+    // ---------------------------------------------------------------- launch at login
+    std::filesystem::path launchAgentURL() const;
+    bool launchAgentPlistMatchesCurrentApp() const;
+    Status setLaunchAtLogin(bool enabled);
+    void setLaunchAtLoginEnabled(bool enabled);
+    void refreshLaunchAtLoginStatus();
+    void repairLaunchAgentIfNeeded();
+
+    // ---------------------------------------------------------------- permission, small commands
+    void refreshAccessibilityStatus();
+    void requestAccessibilityRegistration();
+    void openAccessibilitySettings();
+    void refreshAuthorizationAndReloadIfNeeded();
+    std::filesystem::path appBundlePath() const;
+    bool isInstalledInApplications() const;
+    std::string dockIdentityText() const;
+    std::filesystem::path diagnosticsLogPath() const;
+    void setDiagnosticsEnabled(bool enabled);
+    void showSettings();
+    void openConfigFile();
+    void openPhraseConfigFile();
+    void openDiagnosticsLog();
+    void copyDiagnosticsLog();
+    void openProductWebsite();
+    void openApplicationsFolder();
+
+    // ---------------------------------------------------------------- other subsystems' engines
+    void reloadPhraseExpander();
+    void reloadScrollEngine();
+    void reloadClassicTabSwitcher();
+    // Creates the hot-key engine, whose notices reach the status line on the main thread.
+    void createHotkeyManager();
+
+    // Every command that may save wraps its body in one: when a save failed during the command
+    // and the rules are still unsaved at its end, the command ends on the save-failure text, so
+    // that no later success or reload text hides it. Commands may nest; the outermost decides.
+    class StatusCommand {
+      public:
+        explicit StatusCommand(AppModel& model);
+        ~StatusCommand();
+        StatusCommand(const StatusCommand&) = delete;
+        StatusCommand& operator=(const StatusCommand&) = delete;
+
+      private:
+        AppModel& model_;
+        std::uint64_t saveFailuresAtStart_;
+    };
+
+  private:
+    friend struct AppModelTestAccess;
+
+    // Folder listings and bundles read during one batch of lookups (a repair, a reload): the
+    // file system is taken as standing still for that long, so each bundle is read once.
+    // What the lookups read of a bundle's information dictionary.
+    struct BundleFacts {
+        bool exists = false;  // a folder is there
+        std::optional<std::string> bundleIdentifier;
+        std::optional<std::string> displayName;  // "CFBundleDisplayName"
+        std::optional<std::string> bundleName;   // "CFBundleName"
+    };
+    struct LookupMemo {
+        std::map<std::filesystem::path, std::vector<std::filesystem::path>> listings;
+        std::map<std::filesystem::path, BundleFacts> bundles;
+    };
+    class LookupBatch {
+      public:
+        explicit LookupBatch(const AppModel& model);
+        ~LookupBatch();
+        LookupBatch(const LookupBatch&) = delete;
+        LookupBatch& operator=(const LookupBatch&) = delete;
+
+      private:
+        const AppModel& model_;
+    };
+
+    std::vector<std::filesystem::path> applicationEntries(
+        const std::filesystem::path& folder) const;
+    BundleFacts bundleFactsAt(const std::filesystem::path& url) const;
+    bool bundleIdentifierExists(std::string_view bundleID) const;
+    void applyStatusAfterReload(const std::vector<std::string>& failures);
+    void loadFailed(const Error& error);
+    Status keepUnreadableRuleFileIfNeeded();
+
+    AppModelEnvironment env_;
+    ApplicationFolders applicationFolders_;
+
+    // ---------------------------------------------------------------- plain fields, private
+    std::unique_ptr<HotkeyManager> hotkeyManager;
+    std::unique_ptr<PhraseExpander> phraseExpander;
+    std::unique_ptr<ScrollEngine> scrollEngine;
+    std::unique_ptr<ClassicTabSwitcher> classicTabSwitcher;
+    bool lastTrustedState;
+    ScopedWorkItem recordingTimeout;
+    std::shared_ptr<EventTap> recordingTap;
+    std::shared_ptr<RunLoop> recordingTapSource;
+    bool hotkeysSuspendedForRecording = false;
+    ScopedWorkItem hotkeyReloadWorkItem;
+    ScopedWorkItem phraseSaveWorkItem;
+    bool phraseSaveNeedsReload = false;
+    std::map<std::string, WindowRect> maximizeRestoreFrames;
+    std::map<std::string, double> recentlyHiddenAppBundleIDs;
+    std::map<std::string, double> appForegroundPendingUntil;
+    std::uint64_t appActivationSequence = 0;
+    std::map<std::string, std::uint64_t> appActivationTokens;
+    std::map<std::string, std::vector<WorkItemRef>> appActivationWorkItems;
+    std::set<std::string> enableAfterRecordingItemIDs;
+    std::optional<LauncherAppIndex> launcherIndex;
+    bool launcherScanInProgress = false;
+    std::unique_ptr<ProcessActivity> keepAwakeActivity;
+    ScopedWorkItem keepAwakeTimer;
+    ScopedWorkItem keepAwakeUserActivityTimer;
+    std::optional<std::uint32_t> keepAwakeUserActivityID;
+    std::optional<Clock::WallTime> keepAwakeEndDate;
+    std::unique_ptr<SystemMonitor> systemMonitor;
+    ScopedWorkItem systemMonitorTimer;
+    std::optional<StagedAppUpdate> stagedUpdate;
+    std::optional<Clock::WallTime> lastAutomaticUpdateCheckAt;
+
+    // ---------------------------------------------------------------- bookkeeping of this build
+    // The rule file could not be read: a copy is kept beside it before the first save.
+    bool ruleFileNeedsCopy_ = false;
+    // The load-failure text, shown again by the first reload so that start-up does not bury it.
+    std::optional<std::string> pendingLoadFailureText_;
+    // The last save's failure text while the rules in memory are unsaved.
+    std::optional<std::string> unsavedFailureText_;
+    std::uint64_t saveFailureCount_ = 0;
+    int commandDepth_ = 0;
+    mutable std::optional<LookupMemo> lookupMemo_;
+    mutable int lookupBatchDepth_ = 0;
+    // Callbacks of other threads hold the model through this: gone with the model, they do
+    // nothing.
+    const std::shared_ptr<AppModel*> selfReference_ = std::make_shared<AppModel*>(this);
+};
+
+}  // namespace nuvek

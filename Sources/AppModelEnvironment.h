@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "Accessibility.h"
+#include "ApplicationBundleReader.h"
+#include "Clock.h"
+#include "EventTapFactory.h"
+#include "HotKeyCenter.h"
+#include "MainQueue.h"
+#include "NotificationCenter.h"
+#include "Pasteboard.h"
+#include "Paths.h"
+#include "UrlOpener.h"
+#include "UserDefaults.h"
+#include "UuidSource.h"
+#include "Workspace.h"
+
+namespace nuvek {
+
+// Everything outside the process that the application model reaches, handed in once at
+// construction. The program fills it with the real facilities, tests with the simulated desktop.
+struct AppModelEnvironment {
+    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<MainQueue> mainQueue;
+    Paths paths;
+    // Root of the system's own folders ("/System/Applications" lies below it); "/" in the program.
+    std::filesystem::path systemRoot = "/";
+    // The running application's bundle (what the login item starts).
+    std::filesystem::path mainBundlePath;
+    std::shared_ptr<UserDefaults> defaults;  // the application's standard domain
+    std::shared_ptr<UuidSource> uuids;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<ApplicationBundleReader> bundles;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<HotKeyCenter> hotKeyCenter;
+    std::shared_ptr<EventTapFactory> eventTapFactory;
+    std::shared_ptr<NotificationCenter> notificationCenter;             // this process only
+    std::shared_ptr<NotificationCenter> distributedNotificationCenter;  // other processes too
+    std::shared_ptr<UrlOpener> urlOpener;
+    std::shared_ptr<Pasteboard> pasteboard;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,105 @@
+#include <system_error>
+
+#include "AppModel.h"
+#include "hotkeys/OpenAppTargetText.h"
+#include "rules/HotkeyText.h"
+#include "rules/Utf8Text.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::string_view kBundlePrefix = "bundle:";
+constexpr std::string_view kMissingMark = "目标 App 不存在";
+constexpr std::string_view kMissingNote = "目标 App 不存在，已自动停用。";
+
+std::optional<std::string> bundleTarget(const std::optional<std::string>& identifier) {
+    if (!identifier) return std::nullopt;
+    return std::string(kBundlePrefix) + *identifier;
+}
+
+}  // namespace
+
+std::optional<std::string> AppModel::normalizedOpenAppTarget(std::string_view target) const {
+    const std::string_view trimmed = trimWhitespace(target);
+    if (trimmed.empty()) return std::nullopt;
+
+    if (trimmed.starts_with(kBundlePrefix)) {
+        const std::string_view identifier = trimWhitespace(trimmed.substr(kBundlePrefix.size()));
+        if (identifier.empty()) return std::nullopt;
+        return std::string(kBundlePrefix) + std::string(identifier);
+    }
+
+    const std::string expanded = expandingTilde(trimmed, env_.paths.home);
+    if (expanded.starts_with('/')) {
+        if (pathExtension(expanded) != "app") return std::nullopt;
+        return bundleTarget(bundleFactsAt(expanded).bundleIdentifier);
+    }
+
+    if (auto url = installedApplicationURL(trimmed)) {
+        if (auto target = bundleTarget(bundleFactsAt(*url).bundleIdentifier)) return target;
+    }
+    if (auto known = knownAppBundleID(normalizedApplicationName(trimmed))) {
+        return std::string(kBundlePrefix) + std::string(*known);
+    }
+    return std::nullopt;
+}
+
+bool AppModel::openAppTargetExists(std::string_view target) const {
+    const std::string_view trimmed = trimWhitespace(target);
+    if (trimmed.empty()) return false;
+
+    if (auto canonical = normalizedOpenAppTarget(trimmed)) {
+        return bundleIdentifierExists(std::string_view(*canonical).substr(kBundlePrefix.size()));
+    }
+    if (trimmed.starts_with(kBundlePrefix)) {
+        return bundleIdentifierExists(trimmed.substr(kBundlePrefix.size()));
+    }
+    const std::string expanded = expandingTilde(trimmed, env_.paths.home);
+    if (expanded.starts_with('/')) {
+        std::error_code error;
+        return std::filesystem::exists(expanded, error);
+    }
+    return installedApplicationURL(trimmed).has_value() ||
+           preferredRunningApplicationNamed(trimmed).has_value();
+}
+
+std::vector<std::string> AppModel::disableMissingOpenAppShortcuts(
+    const std::optional<std::string>& excluding,
+    const std::optional<std::string>& matchingSignature) {
+    std::vector<std::string> disabled;
+    const std::size_t count = items->size();
+    for (std::size_t index = 0; index < count && index < items->size(); ++index) {
+        const ShortcutItem& item = (*items)[index];
+        if (!item.enabled) continue;
+        if (excluding && *excluding == item.id) continue;
+        if (item.action != ShortcutAction::openApp) continue;
+        if (matchingSignature && hotkeySignature(item.key, item.modifiers) != *matchingSignature) {
+            continue;
+        }
+        if (openAppTargetExists(item.target)) continue;
+        items.mutate([&](std::vector<ShortcutItem>& rules) {
+            ShortcutItem& rule = rules[index];
+            rule.enabled = false;
+            if (rule.note.find(kMissingMark) == std::string::npos) {
+                rule.note = rule.note.empty() ? std::string(kMissingNote)
+                                              : rule.note + " " + std::string(kMissingNote);
+            }
+        });
+        disabled.push_back(shortcutAppName((*items)[index]));
+    }
+    return disabled;
+}
+
+std::string AppModel::shortcutAppName(const ShortcutItem& item) {
+    std::string_view remainder = trimWhitespace(item.name);
+    if (remainder.starts_with("打开 ")) {
+        remainder.remove_prefix(std::string_view("打开 ").size());
+    } else if (remainder.starts_with("打开")) {
+        remainder.remove_prefix(std::string_view("打开").size());
+    }
+    if (!trimWhitespace(remainder).empty()) return std::string(remainder);
+    return item.name;
+}
+
+}  // namespace nuvek

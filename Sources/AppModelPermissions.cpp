@@ -1,0 +1,120 @@
+#include <system_error>
+
+#include "AppModel.h"
+#include "FileIO.h"
+#include "rules/MakerSite.h"
+#include "shell/AppDiagnostics.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::string_view kAccessibilitySettingsURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+constexpr std::string_view kInstalledBundlePath = "/Applications/云杉工坊.app";
+
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+void AppModel::refreshAccessibilityStatus() {
+    advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
+}
+
+void AppModel::requestAccessibilityRegistration() {
+    advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
+    lastTrustedState = *advancedListeningAuthorized;
+}
+
+void AppModel::openAccessibilitySettings() {
+    requestAccessibilityRegistration();
+    env_.urlOpener->openURL(kAccessibilitySettingsURL);
+}
+
+void AppModel::refreshAuthorizationAndReloadIfNeeded() {
+    StatusCommand command(*this);
+    const bool trusted = env_.accessibility->isProcessTrusted();
+    const bool previous = lastTrustedState;
+    advancedListeningAuthorized = trusted;
+    lastTrustedState = trusted;
+    if (trusted == previous) {
+        if (!trusted) return;
+        if (statusMessage->find("未授权") == std::string::npos) return;
+    }
+    reloadHotkeys();
+    reloadPhraseExpander();
+    reloadScrollEngine();
+    reloadClassicTabSwitcher();
+}
+
+std::filesystem::path AppModel::appBundlePath() const {
+    return env_.mainBundlePath;
+}
+
+bool AppModel::isInstalledInApplications() const {
+    return appBundlePath().string() == kInstalledBundlePath;
+}
+
+std::string AppModel::dockIdentityText() const {
+    const bool regular =
+        env_.workspace->currentApplication().activationPolicy == ActivationPolicy::regular;
+    return regular ? "正常 App" : "后台工具";
+}
+
+std::filesystem::path AppModel::diagnosticsLogPath() const {
+    return AppDiagnostics::logURL();
+}
+
+void AppModel::setDiagnosticsEnabled(bool enabled) {
+    diagnosticsEnabled = enabled;
+    AppDiagnostics::setEnabled(enabled);
+    statusMessage = enabled ? "诊断日志已开启。" : "诊断日志已关闭。";
+}
+
+void AppModel::showSettings() {
+    selectedModuleName = "关于";
+    selectedAboutSection = "设置";
+    isSettingsPresented = false;
+}
+
+void AppModel::openConfigFile() {
+    env_.urlOpener->revealInFileViewer({fileURL});
+}
+
+void AppModel::openPhraseConfigFile() {
+    env_.urlOpener->revealInFileViewer({phraseURL});
+}
+
+void AppModel::openDiagnosticsLog() {
+    const auto log = diagnosticsLogPath();
+    if (fileExists(log)) {
+        env_.urlOpener->revealInFileViewer({log});
+        return;
+    }
+    if (fileExists(log.parent_path())) env_.urlOpener->openPath(log.parent_path());
+    statusMessage = "诊断日志还没有生成。";
+}
+
+void AppModel::copyDiagnosticsLog() {
+    auto text = readWholeFile(diagnosticsLogPath());
+    if (!text || text->empty()) {
+        statusMessage = "诊断日志为空。";
+        return;
+    }
+    env_.pasteboard->clearContents();
+    env_.pasteboard->setString(*text);
+    statusMessage = "已复制诊断日志。";
+}
+
+void AppModel::openProductWebsite() {
+    env_.urlOpener->openURL(std::string(kMakerSiteOrigin) + "/mac/");
+}
+
+void AppModel::openApplicationsFolder() {
+    env_.urlOpener->openPath(env_.paths.applications);
+}
+
+}  // namespace nuvek

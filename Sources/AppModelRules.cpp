@@ -1,0 +1,166 @@
+#include <ctime>
+#include <system_error>
+
+#include "AppModel.h"
+#include "FileIO.h"
+#include "rules/DefaultShortcuts.h"
+#include "rules/ShortcutDefaultBaseline.h"
+#include "rules/ShortcutItemJson.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::string_view kLoadFailurePrefix = "配置读取失败，已载入默认值：";
+constexpr std::string_view kSaveFailurePrefix = "保存失败：";
+
+Status createFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return Error{
+            "无法创建文件夹 " + folder.string() + "：" + describeSystemError(error.value()),
+            error.value()};
+    return Status::ok();
+}
+
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// Local time to the second, as the names of kept copies carry it.
+std::string copyTimestamp(Clock::WallTime now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace
+
+void AppModel::load() {
+    StatusCommand command(*this);
+    if (auto created = createFolder(fileURL.parent_path()); !created) {
+        loadFailed(created.error());
+        return;
+    }
+    if (!fileExists(fileURL)) {
+        items = defaultShortcuts(*env_.uuids, env_.paths.home);
+        env_.defaults->set(ShortcutDefaultBaseline::versionDefaultsKey,
+                           PlistValue(ShortcutDefaultBaseline::currentVersion));
+        saveOnly();
+    } else {
+        auto text = readWholeFile(fileURL);
+        if (!text) {
+            loadFailed(text.error());
+            return;
+        }
+        auto decoded = decodeShortcutItemsDocument(*text);
+        if (!decoded) {
+            loadFailed(decoded.error());
+            return;
+        }
+        items = std::move(decoded).value();
+    }
+    ruleFileNeedsCopy_ = false;
+    pendingLoadFailureText_.reset();
+    if (repairCoreDefaultsAndMergeCommonRules()) saveOnly();
+    selectedID = items->empty() ? std::nullopt : std::optional(items->front().id);
+}
+
+void AppModel::loadFailed(const Error& error) {
+    items = defaultShortcuts(*env_.uuids, env_.paths.home);
+    selectedID = items->empty() ? std::nullopt : std::optional(items->front().id);
+    std::string text = std::string(kLoadFailurePrefix) + error.description;
+    statusMessage = text;
+    // The file stays as it is; before anything is saved over it, a copy is kept beside it.
+    ruleFileNeedsCopy_ = fileExists(fileURL);
+    pendingLoadFailureText_ = std::move(text);
+}
+
+Status AppModel::keepUnreadableRuleFileIfNeeded() {
+    if (!ruleFileNeedsCopy_) return Status::ok();
+    if (fileExists(fileURL)) {
+        auto kept = keepUnreadableCopy(fileURL, copyTimestamp(env_.clock->now()));
+        if (!kept) return kept.error();
+    }
+    ruleFileNeedsCopy_ = false;
+    return Status::ok();
+}
+
+bool AppModel::saveOnly() {
+    Status status = createFolder(fileURL.parent_path());
+    if (status) status = keepUnreadableRuleFileIfNeeded();
+    if (status) status = writeFileAtomically(fileURL, encodeShortcutItems(*items));
+    if (status) {
+        unsavedFailureText_.reset();
+        return true;
+    }
+    std::string text = std::string(kSaveFailurePrefix) + status.error().description;
+    statusMessage = text;
+    unsavedFailureText_ = std::move(text);
+    ++saveFailureCount_;
+    return false;
+}
+
+void AppModel::saveAndScheduleHotkeyReload(double delay) {
+    StatusCommand command(*this);
+    const bool saved = saveOnly();
+    hotkeyReloadWorkItem.cancel();
+    // The item is cancelled with the model (ScopedWorkItem), so it never runs on a model that
+    // is gone. It carries the save's outcome: the reload it ends in must not bury a failure.
+    hotkeyReloadWorkItem = ScopedWorkItem(env_.mainQueue->after(delay, [this, saved] {
+        hotkeyReloadWorkItem = ScopedWorkItem();
+        reloadHotkeys();
+        if (!saved && unsavedFailureText_) statusMessage = *unsavedFailureText_;
+    }));
+}
+
+void AppModel::reloadHotkeys() {
+    StatusCommand command(*this);
+    advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
+    {
+        LookupBatch batch(*this);
+        if (!disableMissingOpenAppShortcuts().empty()) saveOnly();
+    }
+    if (*isPaused) {
+        if (hotkeyManager) hotkeyManager->suspendAll();
+        hotkeyFailures = std::vector<std::string>{};
+        statusMessage = "后台快捷键已暂停。";
+        return;
+    }
+    std::vector<std::string> failures;
+    if (hotkeyManager) {
+        hotkeyManager->registerItems(*items);
+        failures = hotkeyManager->failures();
+    }
+    hotkeyFailures = failures;
+    applyStatusAfterReload(failures);
+}
+
+void AppModel::applyStatusAfterReload(const std::vector<std::string>& failures) {
+    std::string text;
+    for (const auto& failure : failures) {
+        if (!text.empty()) text += '\n';
+        text += failure;
+    }
+    // The first reload after a failed load keeps the load's complaint in front: start-up
+    // reloads right after loading, and the user must learn that the rules were replaced.
+    if (auto loadFailure = std::exchange(pendingLoadFailureText_, std::nullopt)) {
+        text = text.empty() ? *loadFailure : *loadFailure + '\n' + text;
+    }
+    statusMessage = text.empty() ? std::string("后台快捷键已启用。") : text;
+}
+
+void AppModel::togglePaused() {
+    StatusCommand command(*this);
+    isPaused = !*isPaused;
+    reloadHotkeys();
+    reloadPhraseExpander();
+    reloadClassicTabSwitcher();
+}
+
+}  // namespace nuvek

@@ -1,0 +1,10 @@
+#include "AppModel.h"
+
+namespace nuvek {
+
+// The phrase expander is not built yet: the reload keeps the permission flag current.
+void AppModel::reloadPhraseExpander() {
+    advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
+}
+
+}  // namespace nuvek

@@ -4,17 +4,23 @@
 #include <memory>
 
 #include "Accessibility.h"
+#include "AccessibilityElements.h"
 #include "ApplicationBundleReader.h"
 #include "Clock.h"
 #include "EventTapFactory.h"
 #include "HotKeyCenter.h"
+#include "KeyEventPoster.h"
 #include "MainQueue.h"
 #include "NotificationCenter.h"
 #include "Pasteboard.h"
 #include "Paths.h"
+#include "ProcessRunner.h"
+#include "Screens.h"
+#include "Sleeper.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
 #include "UuidSource.h"
+#include "WindowList.h"
 #include "Workspace.h"
 
 namespace nuvek {
@@ -40,6 +46,13 @@ struct AppModelEnvironment {
     std::shared_ptr<NotificationCenter> distributedNotificationCenter;  // other processes too
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<Pasteboard> pasteboard;
+    // ---- windows, child processes and synthetic keys (empty: those operations do nothing)
+    std::shared_ptr<AccessibilityElements> accessibilityElements;
+    std::shared_ptr<WindowList> windowList;
+    std::shared_ptr<Screens> screens;
+    std::shared_ptr<KeyEventPoster> keyEventPoster;
+    std::shared_ptr<ProcessRunner> processRunner;
+    std::shared_ptr<Sleeper> sleeper;
 };
 
 }  // namespace nuvek

@@ -21,11 +21,15 @@
 #include "ProcessActivity.h"
 #include "Published.h"
 #include "RunLoop.h"
+#include "Screens.h"
 #include "WillChangeSignal.h"
 #include "WindowRect.h"
 #include "WorkItem.h"
 #include "Workspace.h"
+#include "hotkeys/AppWindowLevelSnapshot.h"
 #include "hotkeys/HotkeyManager.h"
+#include "hotkeys/PluginShellCommand.h"
+#include "hotkeys/WindowAccess.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/LauncherAppIndex.h"
 #include "phrases/PhraseExpander.h"
@@ -202,6 +206,42 @@ class AppModel final {
     void openProductWebsite();
     void openApplicationsFolder();
 
+    // ---- window presets, shell and simple executors
+    // The window helpers, one implementation shared with the window switcher; they touch no
+    // model state.
+    const WindowAccess& windowAccess() const { return windowAccess_; }
+    bool isFrontmost(const RunningApplication& application) const;
+    std::vector<AXElement> axWindows(const RunningApplication& application) const;
+    std::optional<AXElement> focusedWindow(const AXElement& application) const;
+    std::optional<AXElement> mainWindow(const AXElement& application) const;
+    std::string axWindowTitle(const AXElement& window) const;
+    bool isWindowMinimized(const AXElement& window) const;
+    std::optional<WindowRect> windowFrame(const AXElement& window) const;
+    std::optional<AXElement> controllableWindow(const AXElement& application) const;
+    AppWindowLevelSnapshot windowLevelSnapshot(const RunningApplication& application) const;
+    bool waitForFullScreenState(const AXElement& window, bool expected, double timeout) const;
+    // Blocks until osascript ends (or its time limit passes); true when it exited with 0.
+    bool runAppleScript(std::string_view source) const;
+
+    // Window presets: places the front window; outcomes in the status line.
+    void applyWindowPreset(std::string_view target);
+    // The display holding the rectangle's midpoint (Accessibility coordinates), else the main one.
+    std::optional<ScreenInfo> screenContaining(const WindowRect& rect) const;
+    void setWindowWithAccessibility(const AXElement& window, const WindowRect& frame);
+    void setWindowWithSystemEvents(std::int32_t pid, const WindowRect& frame);
+
+    // Shell commands and script plug-ins.
+    void runShell(std::string_view target);
+    static std::string shellFeedbackMessage(std::string_view displayName, std::int32_t exitCode,
+                                            std::string_view output, std::string_view error);
+    std::optional<std::filesystem::path> bundledPluginDirectoryURL() const;
+    void revealBundledPlugins();
+
+    // Web addresses, key combinations sent to the front application, typed texts.
+    void openURL(std::string_view target);
+    void sendShortcut(std::string_view text);
+    void insertText(std::string_view text);
+
     // ---------------------------------------------------------------- other subsystems' engines
     void reloadPhraseExpander();
     void reloadScrollEngine();
@@ -308,6 +348,21 @@ class AppModel final {
     // Callbacks of other threads hold the model through this: gone with the model, they do
     // nothing.
     const std::shared_ptr<AppModel*> selfReference_ = std::make_shared<AppModel*>(this);
+    // ---- window presets, shell and simple executors
+    WindowAccess windowAccess_{WindowAccess::Services{env_.workspace, env_.accessibilityElements,
+                                                      env_.windowList, env_.processRunner,
+                                                      env_.sleeper, env_.clock}};
+    // A window-preset target is applied, read back and, when it is off, applied again.
+    void applyWindowTarget(const AXElement& window, std::int32_t pid, const WindowRect& target,
+                           const std::optional<WindowRect>& maximizeFrame);
+    // The windowed full screen toggle: the target to apply, or none (plain placement follows).
+    std::optional<WindowRect> windowedFullScreenTarget(const AXElement& window,
+                                                       const RunningApplication& application);
+    std::optional<WindowRect> takeRestoreFrame(const std::string& key);
+    std::map<std::string, std::string> storedRestoreFrames() const;
+    void storeRestoreFrames(const std::map<std::string, std::string>& frames);
+    double primaryDisplayHeight() const;
+    PluginShellCommand pluginShellCommand(std::string_view target);
 };
 
 }  // namespace nuvek

@@ -1,0 +1,195 @@
+#include "AppModel.h"
+#include "hotkeys/SystemEventsWindowScript.h"
+#include "hotkeys/WindowGeometry.h"
+
+// The window presets: halves, quarters, centre and minimise of the front window, and the windowed
+// full screen that remembers the frame to go back to.
+
+namespace nuvek {
+
+namespace geometry = windowgeometry;
+
+namespace {
+
+constexpr double kFirstSettle = 0.05;
+constexpr double kSystemEventsSettle = 0.08;
+
+std::string applicationKey(const RunningApplication& application) {
+    if (application.bundleIdentifier) return *application.bundleIdentifier;
+    return std::to_string(application.processIdentifier);
+}
+
+bool hasArea(const ScreenInfo& screen) {
+    return screen.visibleFrame.width > 0 && screen.visibleFrame.height > 0;
+}
+
+}  // namespace
+
+void AppModel::applyWindowPreset(std::string_view target) {
+    const auto preset = windowPresetFromRaw(target);
+    if (!preset) {
+        statusMessage = "窗口动作无效：" + std::string(target);
+        return;
+    }
+    if (!env_.accessibility || !env_.accessibility->isProcessTrusted()) {
+        statusMessage = "窗口管理需要辅助功能授权。";
+        requestAccessibilityRegistration();
+        return;
+    }
+    const auto front = env_.workspace->frontmostApplication();
+    if (!front) {
+        statusMessage = "没有找到当前前台 App。";
+        return;
+    }
+    const AXElement appElement = windowAccess_.applicationElement(front->processIdentifier);
+    const auto window = controllableWindow(appElement);
+    if (!window) {
+        statusMessage = "没有找到可控制的窗口。";
+        return;
+    }
+    if (*preset == WindowPreset::minimize) {
+        if (env_.accessibilityElements) {
+            env_.accessibilityElements->setAttributeValue(*window, ax::minimized, AXValue(true));
+        }
+        return;
+    }
+    if (*preset == WindowPreset::maximize) {
+        if (const auto filled = windowedFullScreenTarget(*window, *front)) {
+            applyWindowTarget(*window, front->processIdentifier, *filled, *filled);
+            return;
+        }
+    }
+    const auto frame = windowFrame(*window);
+    // Centring needs the window's size; without a readable frame there is nothing to centre.
+    const auto screen = frame || *preset != WindowPreset::center
+                            ? screenContaining(frame.value_or(WindowRect{}))
+                            : std::nullopt;
+    if (!screen || !hasArea(*screen)) {
+        statusMessage = "无法计算窗口位置。";
+        return;
+    }
+    const WindowRect area = geometry::targetArea(*screen, primaryDisplayHeight());
+    const auto placement = geometry::presetTarget(*preset, area, frame.value_or(WindowRect{}));
+    if (placement) applyWindowTarget(*window, front->processIdentifier, *placement, std::nullopt);
+}
+
+std::optional<WindowRect> AppModel::windowedFullScreenTarget(
+    const AXElement& window, const RunningApplication& application) {
+    const auto frame = windowFrame(window);
+    if (!frame) return std::nullopt;
+    const auto screen = screenContaining(*frame);
+    if (!screen || !hasArea(*screen)) return std::nullopt;
+    const WindowRect area = geometry::targetArea(*screen, primaryDisplayHeight());
+    const std::string key = applicationKey(application);
+
+    if (!geometry::isVisuallyMaximized(*frame, area)) {
+        maximizeRestoreFrames[key] = *frame;
+        auto stored = storedRestoreFrames();
+        stored[key] = geometry::restoreFrameText(*frame);
+        storeRestoreFrames(stored);
+        statusMessage = "已窗口化全屏。";
+        return area;
+    }
+    const auto restore = takeRestoreFrame(key);
+    if (restore && !geometry::isVisuallyMaximized(*restore, area)) {
+        statusMessage = "已恢复窗口。";
+        return restore;
+    }
+    if (frame->height > area.height + geometry::maximizedOvershoot ||
+        geometry::maxY(*frame) > geometry::maxY(area) + geometry::maximizedOvershoot) {
+        statusMessage = "已调整为窗口化全屏。";
+        return area;
+    }
+    statusMessage = "窗口已是窗口化全屏。";
+    return frame;
+}
+
+// The remembered frame of an application, from memory first, else from the stored texts. Both
+// forget it once it is taken; a stored text that does not read as a frame stays as it is.
+std::optional<WindowRect> AppModel::takeRestoreFrame(const std::string& key) {
+    if (auto it = maximizeRestoreFrames.find(key); it != maximizeRestoreFrames.end()) {
+        const WindowRect frame = it->second;
+        maximizeRestoreFrames.erase(it);
+        auto stored = storedRestoreFrames();
+        stored.erase(key);
+        storeRestoreFrames(stored);
+        return frame;
+    }
+    auto stored = storedRestoreFrames();
+    auto it = stored.find(key);
+    if (it == stored.end()) return std::nullopt;
+    const auto frame = geometry::parseRestoreFrame(it->second);
+    if (!frame) return std::nullopt;
+    stored.erase(it);
+    storeRestoreFrames(stored);
+    return frame;
+}
+
+std::map<std::string, std::string> AppModel::storedRestoreFrames() const {
+    std::map<std::string, std::string> frames;
+    if (!env_.defaults) return frames;
+    const auto stored = env_.defaults->dictionaryValue(maximizeRestoreDefaultsKey);
+    if (!stored) return frames;
+    for (const auto& [key, value] : *stored) {
+        const auto* text = value.as<std::string>();
+        if (!text) return {};  // one value of another type: the whole entry counts as empty
+        frames[key] = *text;
+    }
+    return frames;
+}
+
+void AppModel::storeRestoreFrames(const std::map<std::string, std::string>& frames) {
+    if (!env_.defaults) return;
+    PlistValue::Dictionary dictionary;
+    for (const auto& [key, text] : frames) dictionary[key] = PlistValue(text);
+    env_.defaults->set(maximizeRestoreDefaultsKey, PlistValue(std::move(dictionary)));
+}
+
+void AppModel::applyWindowTarget(const AXElement& window, std::int32_t pid,
+                                 const WindowRect& target,
+                                 const std::optional<WindowRect>& maximizeFrame) {
+    const auto settle = [this](double seconds) {
+        if (env_.sleeper) env_.sleeper->sleep(seconds);
+    };
+    const auto placed = [&] {
+        return geometry::matchesRequestedFrame(windowFrame(window), target, maximizeFrame);
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        setWindowWithAccessibility(window, target);
+        settle(kFirstSettle);
+        if (placed()) return;
+    }
+    setWindowWithSystemEvents(pid, target);
+    settle(kSystemEventsSettle);
+    if (placed()) return;
+    setWindowWithAccessibility(window, target);
+}
+
+void AppModel::setWindowWithAccessibility(const AXElement& window, const WindowRect& frame) {
+    if (!env_.accessibilityElements) return;
+    env_.accessibilityElements->setAttributeValue(window, ax::position,
+                                                  AXValue(AXPoint{frame.x, frame.y}));
+    env_.accessibilityElements->setAttributeValue(window, ax::size,
+                                                  AXValue(AXSize{frame.width, frame.height}));
+}
+
+void AppModel::setWindowWithSystemEvents(std::int32_t pid, const WindowRect& frame) {
+    runAppleScript(systemEventsWindowScript(pid, frame));
+}
+
+std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) const {
+    if (!env_.screens) return std::nullopt;
+    const auto main = env_.screens->mainScreen();
+    if (!main) return std::nullopt;
+    if (rect == WindowRect{}) return main;
+    const auto screens = env_.screens->screens();
+    const auto index =
+        geometry::screenIndexContaining(screens, rect, geometry::primaryHeight(screens));
+    return index ? screens[*index] : *main;
+}
+
+double AppModel::primaryDisplayHeight() const {
+    return env_.screens ? geometry::primaryHeight(env_.screens->screens()) : 0;
+}
+
+}  // namespace nuvek

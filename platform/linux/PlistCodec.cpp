@@ -98,6 +98,13 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
             std::free(iterator);
             return PlistValue(std::move(dictionary));
         }
+        case PLIST_UID: {
+            // Keyed-archive references carry no meaning for settings; keep them as numbers
+            // so one of them does not make the whole document unreadable.
+            std::uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return PlistValue(static_cast<std::int64_t>(value));
+        }
         default:
             return std::nullopt;
     }
@@ -116,7 +123,9 @@ plist_t toNode(const PlistValue& value) {
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return plist_new_string(v.c_str());
             } else if constexpr (std::is_same_v<T, PlistValue::Data>) {
-                return plist_new_data(reinterpret_cast<const char*>(v.data()), v.size());
+                static const char kEmpty = 0;
+                return plist_new_data(v.empty() ? &kEmpty : reinterpret_cast<const char*>(v.data()),
+                                      v.size());
             } else if constexpr (std::is_same_v<T, PlistValue::Date>) {
                 const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                         v.time_since_epoch())
@@ -127,6 +136,14 @@ plist_t toNode(const PlistValue& value) {
                 if (rest < 0) {
                     rest += 1'000'000;
                     --seconds;
+                }
+                // The format keeps 32-bit seconds: pin dates outside 1933-2069 to the ends
+                // rather than letting them wrap.
+                constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+                constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+                if (seconds < kLow || seconds > kHigh) {
+                    seconds = seconds < kLow ? kLow : kHigh;
+                    rest = 0;
                 }
                 return plist_new_date(static_cast<std::int32_t>(seconds),
                                       static_cast<std::int32_t>(rest));

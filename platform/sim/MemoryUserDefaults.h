@@ -13,7 +13,7 @@ class MemoryUserDefaults final : public UserDefaults {
 public:
     std::optional<PlistValue> object(std::string_view key) const override {
         std::lock_guard lock(mutex_);
-        auto found = values_.find(std::string(key));
+        auto found = values_.find(key);
         if (found == values_.end()) return std::nullopt;
         return found->second;
     }
@@ -23,13 +23,13 @@ public:
     }
     void remove(std::string_view key) override {
         std::lock_guard lock(mutex_);
-        values_.erase(std::string(key));
+        if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
     }
     std::optional<Error> lastWriteError() const override { return std::nullopt; }
 
 private:
     mutable std::mutex mutex_;  // guards values_
-    std::map<std::string, PlistValue> values_;
+    std::map<std::string, PlistValue, std::less<>> values_;
 };
 
 }  // namespace nuvek

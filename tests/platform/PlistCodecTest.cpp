@@ -22,6 +22,18 @@ TEST(PlistCodec, EveryValueTypeSurvivesAnXmlRoundTrip) {
     EXPECT_EQ(*parsed, PlistValue(original));
 }
 
+TEST(PlistCodec, EmptyDataRoundTripsAndDatesBeyondTheFormatArePinnedNotWrapped) {
+    const auto farFuture = PlistValue::Date(std::chrono::seconds(8'000'000'000));  // year 2223
+    auto parsed = parsePropertyList(xmlPropertyList(
+        PlistValue::Dictionary{{"empty", PlistValue::Data{}}, {"late", farFuture}}));
+    ASSERT_TRUE(parsed);
+    const auto& dictionary = *parsed->as<PlistValue::Dictionary>();
+    EXPECT_EQ(dictionary.at("empty"), PlistValue(PlistValue::Data{}));
+    const auto late = *dictionary.at("late").as<PlistValue::Date>();
+    EXPECT_GT(late, PlistValue::Date(std::chrono::seconds(3'000'000'000)));  // after 2065
+    EXPECT_LE(late, farFuture);
+}
+
 TEST(PlistCodec, GarbageIsAnErrorNotACrash) {
     for (std::string_view bytes : {std::string_view(""), std::string_view("not a plist"),
                                    std::string_view("<?xml version=\"1.0\"?><plist><dict><key>a"),

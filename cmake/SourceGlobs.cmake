@@ -17,3 +17,12 @@ function(nuvek_glob_core_sources out root)
     list(FILTER files EXCLUDE REGEX "/views/")
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# The Qt side: Sources/app, Sources/ui, views/ folders anywhere below Sources, platform/qt.
+function(nuvek_glob_ui_sources out)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Sources/*.cpp")
+    set(ui ${all})
+    list(FILTER ui INCLUDE REGEX "/Sources/(app|ui)/|/views/")
+    file(GLOB_RECURSE qt CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.cpp")
+    set(${out} ${ui} ${qt} PARENT_SCOPE)
+endfunction()

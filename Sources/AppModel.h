@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -267,18 +268,27 @@ class AppModel final {
   private:
     friend struct AppModelTestAccess;
 
-    // Folder listings and bundles read during one batch of lookups (a repair, a reload): the
-    // file system is taken as standing still for that long, so each bundle is read once.
+    // Folder listings and bundles read during one batch of lookups (one lookup, or a whole
+    // repair or reload): the file system is taken as standing still for that long, so each
+    // bundle is read once.
     // What the lookups read of a bundle's information dictionary.
     struct BundleFacts {
         bool exists = false;  // a folder is there
         std::optional<std::string> bundleIdentifier;
         std::optional<std::string> displayName;  // "CFBundleDisplayName"
         std::optional<std::string> bundleName;   // "CFBundleName"
+        // The two names as name lookups compare them.
+        std::optional<std::string> comparableDisplayName;
+        std::optional<std::string> comparableBundleName;
+    };
+    // An application bundle listed in a searched folder.
+    struct ApplicationEntry {
+        std::filesystem::path url;
+        std::string comparableName;  // the file name without ".app", as lookups compare it
     };
     struct LookupMemo {
-        std::map<std::filesystem::path, std::vector<std::filesystem::path>> listings;
-        std::map<std::filesystem::path, BundleFacts> bundles;
+        std::unordered_map<std::string, std::vector<ApplicationEntry>> listings;
+        std::unordered_map<std::string, BundleFacts> bundles;
     };
     class LookupBatch {
       public:
@@ -291,9 +301,10 @@ class AppModel final {
         const AppModel& model_;
     };
 
-    std::vector<std::filesystem::path> applicationEntries(
+    // Both answer from the memo of the current batch; every lookup runs inside one.
+    const std::vector<ApplicationEntry>& applicationEntries(
         const std::filesystem::path& folder) const;
-    BundleFacts bundleFactsAt(const std::filesystem::path& url) const;
+    const BundleFacts& bundleFactsAt(const std::filesystem::path& url) const;
     bool bundleIdentifierExists(std::string_view bundleID) const;
     void applyStatusAfterReload(const std::vector<std::string>& failures);
     void loadFailed(const Error& error);

@@ -23,6 +23,7 @@ std::optional<std::string> bundleTarget(const std::optional<std::string>& identi
 std::optional<std::string> AppModel::normalizedOpenAppTarget(std::string_view target) const {
     const std::string_view trimmed = trimWhitespace(target);
     if (trimmed.empty()) return std::nullopt;
+    LookupBatch batch(*this);
 
     if (trimmed.starts_with(kBundlePrefix)) {
         const std::string_view identifier = trimWhitespace(trimmed.substr(kBundlePrefix.size()));
@@ -48,6 +49,7 @@ std::optional<std::string> AppModel::normalizedOpenAppTarget(std::string_view ta
 bool AppModel::openAppTargetExists(std::string_view target) const {
     const std::string_view trimmed = trimWhitespace(target);
     if (trimmed.empty()) return false;
+    LookupBatch batch(*this);
 
     if (auto canonical = normalizedOpenAppTarget(trimmed)) {
         return bundleIdentifierExists(std::string_view(*canonical).substr(kBundlePrefix.size()));
@@ -68,6 +70,7 @@ std::vector<std::string> AppModel::disableMissingOpenAppShortcuts(
     const std::optional<std::string>& excluding,
     const std::optional<std::string>& matchingSignature) {
     std::vector<std::string> disabled;
+    LookupBatch batch(*this);
     const std::size_t count = items->size();
     for (std::size_t index = 0; index < count && index < items->size(); ++index) {
         const ShortcutItem& item = (*items)[index];

@@ -122,10 +122,7 @@ void AppModel::saveAndScheduleHotkeyReload(double delay) {
 void AppModel::reloadHotkeys() {
     StatusCommand command(*this);
     advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
-    {
-        LookupBatch batch(*this);
-        if (!disableMissingOpenAppShortcuts().empty()) saveOnly();
-    }
+    if (!disableMissingOpenAppShortcuts().empty()) saveOnly();
     if (*isPaused) {
         if (hotkeyManager) hotkeyManager->suspendAll();
         hotkeyFailures = std::vector<std::string>{};

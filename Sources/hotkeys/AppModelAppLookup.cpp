@@ -15,10 +15,6 @@ constexpr std::array<std::string_view, 10> kBrowserWords = {
     "browser", "浏览器", "safari", "firefox", "edge", "brave", "arc", "opera", "vivaldi", "360",
 };
 
-bool isApplicationEntry(const std::filesystem::path& entry) {
-    return entry.extension() == ".app";
-}
-
 bool fileExists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -41,40 +37,40 @@ std::optional<RunningApplication> bestRunning(const Workspace& workspace, Matche
 
 }  // namespace
 
-std::vector<std::filesystem::path> AppModel::applicationEntries(
+const std::vector<AppModel::ApplicationEntry>& AppModel::applicationEntries(
     const std::filesystem::path& folder) const {
-    if (lookupMemo_) {
-        if (auto found = lookupMemo_->listings.find(folder); found != lookupMemo_->listings.end()) {
-            return found->second;
-        }
-    }
-    std::vector<std::filesystem::path> entries;
+    auto [found, inserted] = lookupMemo_->listings.try_emplace(folder.native());
+    if (!inserted) return found->second;
+    std::vector<ApplicationEntry>& entries = found->second;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        const auto name = it->path().filename().string();
-        if (!name.empty() && name.front() != '.') entries.push_back(it->path());
+        const std::filesystem::path& url = it->path();
+        const std::string name = url.filename().string();
+        if (name.starts_with('.') || url.extension() != ".app") continue;
+        entries.push_back({url, normalizedApplicationName(url.stem().string())});
     }
-    // The listing order of a folder is the file system's; name order keeps it the same everywhere.
-    std::sort(entries.begin(), entries.end());
-    if (lookupMemo_) lookupMemo_->listings[folder] = entries;
+    // A folder's listing order is the file system's; name order keeps it the same everywhere.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.url.native() < b.url.native(); });
     return entries;
 }
 
-AppModel::BundleFacts AppModel::bundleFactsAt(const std::filesystem::path& url) const {
-    if (lookupMemo_) {
-        if (auto found = lookupMemo_->bundles.find(url); found != lookupMemo_->bundles.end()) {
-            return found->second;
-        }
-    }
-    BundleFacts facts;
+const AppModel::BundleFacts& AppModel::bundleFactsAt(const std::filesystem::path& url) const {
+    auto [found, inserted] = lookupMemo_->bundles.try_emplace(url.native());
+    BundleFacts& facts = found->second;
+    if (!inserted) return facts;
     if (auto bundle = env_.bundles->read(url)) {
         facts.exists = true;
         facts.bundleIdentifier = bundle->bundleIdentifier();
         facts.displayName = bundle->string("CFBundleDisplayName");
         facts.bundleName = bundle->string("CFBundleName");
+        if (facts.displayName) {
+            facts.comparableDisplayName = normalizedApplicationName(*facts.displayName);
+        }
+        if (facts.bundleName)
+            facts.comparableBundleName = normalizedApplicationName(*facts.bundleName);
     }
-    if (lookupMemo_) lookupMemo_->bundles[url] = facts;
     return facts;
 }
 
@@ -82,13 +78,13 @@ std::optional<std::filesystem::path> AppModel::installedApplicationURL(
     std::string_view name) const {
     const std::string wanted = normalizedApplicationName(name);
     if (wanted.empty()) return std::nullopt;
+    LookupBatch batch(*this);
     for (const auto& folder : applicationFolders_.searchOrder()) {
         for (const auto& entry : applicationEntries(folder)) {
-            if (!isApplicationEntry(entry)) continue;
-            if (normalizedApplicationName(entry.stem().string()) == wanted) return entry;
-            const BundleFacts facts = bundleFactsAt(entry);
-            for (const auto& candidate : {facts.displayName, facts.bundleName}) {
-                if (candidate && normalizedApplicationName(*candidate) == wanted) return entry;
+            if (entry.comparableName == wanted) return entry.url;
+            const BundleFacts& facts = bundleFactsAt(entry.url);
+            if (facts.comparableDisplayName == wanted || facts.comparableBundleName == wanted) {
+                return entry.url;
             }
         }
     }
@@ -96,7 +92,8 @@ std::optional<std::filesystem::path> AppModel::installedApplicationURL(
 }
 
 std::string AppModel::applicationDisplayName(const std::filesystem::path& url) const {
-    const BundleFacts facts = bundleFactsAt(url);
+    LookupBatch batch(*this);
+    const BundleFacts& facts = bundleFactsAt(url);
     const std::string fallback = url.stem().string();
     for (const auto& candidate :
          {facts.displayName, facts.bundleName, std::optional<std::string>(fallback)}) {
@@ -147,19 +144,19 @@ std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() c
         std::string displayName;
     };
     std::vector<Browser> browsers;
+    LookupBatch batch(*this);
     for (const auto& folder : applicationFolders_.browserSearchOrder()) {
         for (const auto& entry : applicationEntries(folder)) {
-            if (!isApplicationEntry(entry)) continue;
-            std::string displayName = applicationDisplayName(entry);
+            std::string displayName = applicationDisplayName(entry.url);
             const std::string loweredName = lowercasedAscii(displayName);
             const std::string loweredID =
-                lowercasedAscii(bundleFactsAt(entry).bundleIdentifier.value_or(""));
+                lowercasedAscii(bundleFactsAt(entry.url).bundleIdentifier.value_or(""));
             const bool browser =
                 std::any_of(kBrowserWords.begin(), kBrowserWords.end(), [&](std::string_view word) {
                     return loweredName.find(word) != std::string::npos ||
                            loweredID.find(word) != std::string::npos;
                 });
-            if (browser) browsers.push_back({entry, std::move(displayName)});
+            if (browser) browsers.push_back({entry.url, std::move(displayName)});
         }
     }
     std::stable_sort(browsers.begin(), browsers.end(), [](const Browser& a, const Browser& b) {
@@ -171,6 +168,7 @@ std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() c
 }
 
 std::optional<AppModel::BrowserShortcutTarget> AppModel::preferredBrowserShortcutTarget() const {
+    LookupBatch batch(*this);
     std::optional<std::filesystem::path> choice;
     if (auto handler = env_.workspace->urlForApplicationToOpen(kMakerSiteOrigin);
         handler && fileExists(*handler)) {

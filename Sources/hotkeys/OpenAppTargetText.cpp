@@ -4,16 +4,26 @@
 
 namespace nuvek {
 
+namespace {
+
+char lowered(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string lowercasedAscii(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
+    std::string result(text);
+    for (char& c : result) c = lowered(c);
+    return result;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && lowercasedAscii(a) == lowercasedAscii(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowered(a[i]) != lowered(b[i])) return false;
+    }
+    return true;
 }
 
 std::string removingAppSuffix(std::string_view text) {
@@ -21,7 +31,7 @@ std::string removingAppSuffix(std::string_view text) {
     result.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        if (i + 4 <= text.size() && equalsIgnoringCase(text.substr(i, 4), ".app")) {
+        if (text[i] == '.' && equalsIgnoringCase(text.substr(i, 4), ".app")) {
             i += 4;
         } else {
             result.push_back(text[i++]);

@@ -12,8 +12,8 @@ namespace nuvek {
 class RunLoop;
 
 // A Quartz event tap: a callback that sees the chosen input events before applications do and
-// may swallow them. A tap does nothing until it is added to a run loop and enabled; its callback
-// then runs on that loop's thread, one event at a time.
+// may swallow them. A tap is enabled when created; events wait for it until it is added to a run
+// loop, and its callback then runs on that loop's thread, one event at a time.
 class EventTap {
   public:
     // Where the tap sits: HID is closest to the hardware; session taps see what HID taps pass.

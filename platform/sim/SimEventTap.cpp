@@ -1,7 +1,5 @@
 #include "sim/SimEventTap.h"
 
-#include <condition_variable>
-
 namespace nuvek {
 namespace {
 
@@ -37,9 +35,28 @@ struct AnswerGuard {
 
 }  // namespace
 
+void SimEventTap::setEnabled(bool enabled) {
+    {
+        std::lock_guard lock(mutex_);
+        enabled_.store(enabled, std::memory_order_release);
+    }
+    changed_.notify_all();
+}
+
+void SimEventTap::invalidate() {
+    {
+        std::lock_guard lock(mutex_);
+        invalidated_.store(true, std::memory_order_release);
+    }
+    changed_.notify_all();
+}
+
 void SimEventTap::addToRunLoop(std::shared_ptr<RunLoop> loop) {
-    std::lock_guard lock(mutex_);
-    runLoop_ = std::move(loop);
+    {
+        std::lock_guard lock(mutex_);
+        runLoop_ = std::move(loop);
+    }
+    changed_.notify_all();
 }
 
 bool SimEventTap::hasRunLoop() const {
@@ -48,9 +65,17 @@ bool SimEventTap::hasRunLoop() const {
 }
 
 std::optional<EventTap::Decision> SimEventTap::deliver(InputEvent& event) {
+    return deliverWhenReady(event, false);
+}
+
+std::optional<EventTap::Decision> SimEventTap::deliverWhenReady(InputEvent& event,
+                                                                bool evenWhenDisabled) {
     std::shared_ptr<RunLoop> loop;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+            return runLoop_ || isInvalidated() || (!evenWhenDisabled && !isEnabled());
+        });
         loop = runLoop_;
     }
     if (!loop || isInvalidated()) return std::nullopt;
@@ -78,7 +103,7 @@ std::optional<EventTap::Decision> SimEventTap::disableBySystem(EventType reason)
     setEnabled(false);
     InputEvent notice;
     notice.type = reason;
-    return deliver(notice);
+    return deliverWhenReady(notice, true);
 }
 
 EventTap::Decision SimEventTap::callNow(InputEvent& event) {

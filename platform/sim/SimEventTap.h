@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,8 +11,10 @@
 
 namespace nuvek {
 
-// One tap of the simulated desktop. Events reach its callback on the thread of the run loop it was
-// added to; whoever delivers waits for the answer, as the system waits for a tap.
+// One tap of the simulated desktop. Like a Quartz tap it is enabled when created. Events reach its
+// callback on the thread of the run loop it was added to; whoever delivers waits for the answer,
+// as the system waits for a tap, and an event that comes before the tap has a run loop waits for
+// one (or for the tap to be disabled or invalidated).
 class SimEventTap final : public EventTap {
   public:
     SimEventTap(Location location, Placement placement, Options options, EventMask mask,
@@ -22,10 +25,10 @@ class SimEventTap final : public EventTap {
           mask_(mask),
           callback_(std::move(callback)) {}
 
-    void setEnabled(bool enabled) override { enabled_.store(enabled, std::memory_order_release); }
+    void setEnabled(bool enabled) override;
     bool isEnabled() const override { return enabled_.load(std::memory_order_acquire); }
     void addToRunLoop(std::shared_ptr<RunLoop> loop) override;
-    void invalidate() override { invalidated_.store(true, std::memory_order_release); }
+    void invalidate() override;
 
     Location location() const { return location_; }
     Placement placement() const { return placement_; }
@@ -37,8 +40,8 @@ class SimEventTap final : public EventTap {
 
     // Hands `event` to the callback on the tap's run-loop thread (at once when called on that
     // thread) and waits for the answer; the callback may change `event`. Nothing when the tap is
-    // invalidated, has no run loop, or its loop stopped before the event was handled. The enabled
-    // state and the mask are the desktop's business (SimEventTaps), not checked here.
+    // invalidated, is disabled without a run loop, or its loop stopped before the event was
+    // handled. The mask is the desktop's business (SimEventTaps), not checked here.
     std::optional<Decision> deliver(InputEvent& event);
     // The system gives up on the tap: disables it and tells the callback with `reason`
     // (tapDisabledByTimeout or tapDisabledByUserInput).
@@ -47,14 +50,19 @@ class SimEventTap final : public EventTap {
     Decision callNow(InputEvent& event);
 
   private:
+    // The system's own notices wait for a run loop even though they come to a disabled tap.
+    std::optional<Decision> deliverWhenReady(InputEvent& event, bool evenWhenDisabled);
+
     const Location location_;
     const Placement placement_;
     const Options options_;
     const EventMask mask_;
     const Callback callback_;
-    std::atomic<bool> enabled_{false};
+    // Written under mutex_ so that a waiting deliverer sees every change.
+    std::atomic<bool> enabled_{true};
     std::atomic<bool> invalidated_{false};
     mutable std::mutex mutex_;  // guards runLoop_
+    std::condition_variable changed_;
     std::shared_ptr<RunLoop> runLoop_;
 };
 

@@ -28,10 +28,15 @@ std::vector<std::shared_ptr<SimEventTap>> SimEventTaps::deliveryOrder() const {
         std::lock_guard lock(mutex_);
         // Newest head-inserted tap first, then the appended ones in creation order.
         for (auto it = taps_.rbegin(); it != taps_.rend(); ++it) {
-            if ((*it)->placement() == EventTap::Placement::headInsert) order.push_back(*it);
+            const auto& tap = *it;
+            if (!tap->isInvalidated() && tap->placement() == EventTap::Placement::headInsert) {
+                order.push_back(tap);
+            }
         }
         for (const auto& tap : taps_) {
-            if (tap->placement() == EventTap::Placement::tailAppend) order.push_back(tap);
+            if (!tap->isInvalidated() && tap->placement() == EventTap::Placement::tailAppend) {
+                order.push_back(tap);
+            }
         }
     }
     std::stable_sort(order.begin(), order.end(),

@@ -8,16 +8,19 @@ HotKeyCenter::HandlerInstallation SimHotKeyCenter::installHandler(Handler handle
     std::lock_guard lock(mutex_);
     if (handlerInstallStatus_ != noErr) return {handlerInstallStatus_, std::nullopt};
     const HandlerRef ref{nextRef_++};
-    handler_.emplace(ref, std::move(handler));
+    handlers_.emplace_back(ref, std::move(handler));
     return {noErr, ref};
 }
 
 HotKeyCenter::Status SimHotKeyCenter::removeHandler(HandlerRef ref) {
-    std::optional<std::pair<HandlerRef, Handler>> removed;
+    std::vector<std::pair<HandlerRef, Handler>> removed;
     {
         std::lock_guard lock(mutex_);
-        if (!handler_ || handler_->first != ref) return eventParameterNotFoundErr;
-        removed.swap(handler_);
+        const auto found = std::find_if(handlers_.begin(), handlers_.end(),
+                                        [&](const auto& h) { return h.first == ref; });
+        if (found == handlers_.end()) return eventParameterNotFoundErr;
+        removed.push_back(std::move(*found));
+        handlers_.erase(found);
     }
     return noErr;  // the handler is released here, outside the lock
 }
@@ -89,8 +92,8 @@ void SimHotKeyCenter::deliver(const Event& event) {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        if (!handler_) return;
-        handler = handler_->second;
+        if (handlers_.empty()) return;
+        handler = handlers_.back().second;
     }
     const Status result = handler(event);
     std::lock_guard lock(mutex_);
@@ -102,9 +105,9 @@ std::vector<SimHotKeyCenter::Registered> SimHotKeyCenter::registrations() const 
     return registered_;
 }
 
-bool SimHotKeyCenter::hasHandler() const {
+std::size_t SimHotKeyCenter::handlerCount() const {
     std::lock_guard lock(mutex_);
-    return handler_.has_value();
+    return handlers_.size();
 }
 
 std::vector<HotKeyCenter::Status> SimHotKeyCenter::handlerResults() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -45,11 +46,12 @@ class SimHotKeyCenter final : public HotKeyCenter {
     // press, as in the system's own event.
     bool press(std::uint32_t keyCode, std::uint32_t modifiers);
     bool release(std::uint32_t keyCode, std::uint32_t modifiers);
-    // Queues an arbitrary event (any kind, any signature, or no id) for the installed handler.
+    // Queues an arbitrary event (any kind, any signature, or no id) for the handlers. Events go to
+    // the most recently installed handler.
     void post(Event event);
 
     std::vector<Registered> registrations() const;
-    bool hasHandler() const;
+    std::size_t handlerCount() const;
     // The statuses the handler returned, in delivery order.
     std::vector<Status> handlerResults() const;
 
@@ -58,8 +60,8 @@ class SimHotKeyCenter final : public HotKeyCenter {
     void deliver(const Event& event);
 
     MainQueue& mainQueue_;
-    mutable std::mutex mutex_;  // guards everything below
-    std::optional<std::pair<HandlerRef, Handler>> handler_;
+    mutable std::mutex mutex_;                              // guards everything below
+    std::vector<std::pair<HandlerRef, Handler>> handlers_;  // newest last
     Status handlerInstallStatus_ = noErr;
     std::vector<Registered> registered_;
     std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, Status>> refusals_;

@@ -29,16 +29,6 @@ bool fileExists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
-// Local time to the second, as the names of kept copies carry it.
-std::string copyTimestamp(Clock::WallTime now) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 }  // namespace
 
 void AppModel::load() {
@@ -84,7 +74,7 @@ void AppModel::loadFailed(const Error& error) {
 Status AppModel::keepUnreadableRuleFileIfNeeded() {
     if (!ruleFileNeedsCopy_) return Status::ok();
     if (fileExists(fileURL)) {
-        auto kept = keepUnreadableCopy(fileURL, copyTimestamp(env_.clock->now()));
+        auto kept = keepUnreadableCopy(fileURL, fileTimestamp(env_.clock->now()));
         if (!kept) return kept.error();
     }
     ruleFileNeedsCopy_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ Expected<std::string> readWholeFile(const std::filesystem::path& path);
 // it: "<stem>.unreadable-<yyyyMMdd-HHmmss><extension>". Returns the copy's path.
 Expected<std::filesystem::path> keepUnreadableCopy(const std::filesystem::path& path,
                                                    std::string_view timestamp);
+
+// Local time to the second, "yyyyMMdd-HHmmss", as the names of kept copies carry it.
+std::string fileTimestamp(std::chrono::system_clock::time_point when);
 
 // A short Chinese description of a system error number, for status lines.
 std::string describeSystemError(int errorNumber);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace nuvek {
@@ -122,6 +123,15 @@ Expected<std::string> readWholeFile(const fs::path& path) {
     }
     ::close(fd);
     return content;
+}
+
+std::string fileTimestamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
 Expected<fs::path> keepUnreadableCopy(const fs::path& path, std::string_view timestamp) {

@@ -150,13 +150,7 @@ void PlistUserDefaults::write(PlistValue::Dictionary domain) {
 }
 
 std::string PlistUserDefaults::copyTimestamp() const {
-    const auto now = clock_ ? clock_->now() : std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
+    return fileTimestamp(clock_ ? clock_->now() : std::chrono::system_clock::now());
 }
 
 }  // namespace nuvek

@@ -47,39 +47,44 @@ bool isValidUtf8(std::string_view bytes) {
 
 namespace {
 
-// Length of the line break starting at `i`, or 0.
-std::size_t lineBreakAt(std::string_view text, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r') return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-    if (c == '\n' || c == '\v' || c == '\f') return 1;
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
-        return 2;  // NEL
-    }
-    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-        const unsigned char last = static_cast<unsigned char>(text[i + 2]);
-        if (last == 0xA8 || last == 0xA9) return 3;  // LS, PS
+// Length of the line break that ends just before `end`, or 0. The text is valid UTF-8, so the
+// bytes of NEL, LS and PS stand only for those characters.
+std::size_t lineBreakEndingAt(std::string_view text, std::size_t end) {
+    const auto byte = [&](std::size_t back) {
+        return static_cast<unsigned char>(text[end - back]);
+    };
+    const unsigned char last = byte(1);
+    if (last == '\n') return end >= 2 && byte(2) == '\r' ? 2 : 1;
+    if (last == '\r' || last == '\v' || last == '\f') return 1;
+    if (last == 0x85 && end >= 2 && byte(2) == 0xC2) return 2;  // NEL
+    if ((last == 0xA8 || last == 0xA9) && end >= 3 && byte(2) == 0x80 && byte(3) == 0xE2) {
+        return 3;  // LS, PS
     }
     return 0;
 }
 
 }  // namespace
 
+// From the end backwards, so that a long output costs only its tail.
 std::string_view lastNonEmptyLine(std::string_view text) {
-    std::string_view last;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i <= text.size()) {
-        const std::size_t breakLength = i < text.size() ? lineBreakAt(text, i) : 1;
-        if (breakLength == 0) {
-            ++i;
-            continue;
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t start = end;
+        bool blank = true;  // so far only ASCII blanks, the usual padding
+        while (start > 0) {
+            const auto c = static_cast<unsigned char>(text[start - 1]);
+            const bool mayEndABreak = (c >= '\n' && c <= '\r') || c >= 0x85;
+            if (mayEndABreak && lineBreakEndingAt(text, start) != 0) break;
+            blank = blank && (c == ' ' || c == '\t');
+            --start;
         }
-        const std::string_view line = trimWhitespace(text.substr(start, i - start));
-        if (!line.empty()) last = line;
-        i += breakLength;
-        start = i;
+        if (!blank) {
+            const std::string_view line = trimWhitespace(text.substr(start, end - start));
+            if (!line.empty()) return line;
+        }
+        end = start == 0 ? 0 : start - lineBreakEndingAt(text, start);
     }
-    return last;
+    return {};
 }
 
 }  // namespace nuvek

@@ -130,7 +130,7 @@ std::optional<WindowInfoNumber> WindowAccess::numberValue(const WindowInfoValue*
 }
 
 std::string WindowAccess::windowInfoTitle(const WindowInfo& entry) {
-    auto it = entry.find(std::string(windowinfo::name));
+    auto it = entry.find(windowinfo::name);
     if (it == entry.end()) return {};
     if (const auto* text = it->second.as<std::string>()) return *text;
     return {};
@@ -139,7 +139,7 @@ std::string WindowAccess::windowInfoTitle(const WindowInfo& entry) {
 namespace {
 
 const WindowInfoValue* field(const WindowInfo& entry, std::string_view key) {
-    auto it = entry.find(std::string(key));
+    auto it = entry.find(key);
     return it == entry.end() ? nullptr : &it->second;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ struct WindowInfoNumber {
 // One value of a window-list entry. Numbers arrive in any of three forms (integer, double, boxed
 // number); readers accept all three.
 struct WindowInfoValue {
-    using Dictionary = std::map<std::string, WindowInfoValue>;
+    using Dictionary = std::map<std::string, WindowInfoValue, std::less<>>;
     using Storage =
         std::variant<std::int64_t, double, WindowInfoNumber, bool, std::string, Dictionary>;
 

@@ -27,8 +27,10 @@
 #include "WindowRect.h"
 #include "WorkItem.h"
 #include "Workspace.h"
+#include "hotkeys/AppActivationToken.h"
 #include "hotkeys/AppWindowLevelSnapshot.h"
 #include "hotkeys/HotkeyManager.h"
+#include "hotkeys/OpenAppTriggerMode.h"
 #include "hotkeys/PluginShellCommand.h"
 #include "hotkeys/WindowAccess.h"
 #include "launcher/LauncherApp.h"
@@ -250,6 +252,62 @@ class AppModel final {
     // Creates the hot-key engine, whose notices reach the status line on the main thread.
     void createHotkeyManager();
 
+    // ---- application activation and open-app
+    using AppActivationToken = nuvek::AppActivationToken;
+    using OpenAppTriggerMode = nuvek::OpenAppTriggerMode;
+
+    // The open-app executor: what an open-app rule's target turns into.
+    void openAppOrFolder(std::string_view target, OpenAppTriggerMode mode);
+    void toggleBundleApp(std::string_view bundleID, OpenAppTriggerMode mode);
+    void openApplicationsUI();
+
+    // Hiding, showing and launching.
+    void toggleRunningApp(const RunningApplication& application, OpenAppTriggerMode mode);
+    // Launches the bundle; the outcome arrives later as a status text.
+    void openApplication(const std::filesystem::path& url);
+
+    // Activation keys, the tokens that own each application's scheduled steps, and the
+    // deadlines that shape the toggle.
+    static std::string activationKey(const RunningApplication& application);
+    std::optional<std::string> appActivationKeyForOpenAppTarget(std::string_view target) const;
+    std::optional<AppActivationToken> issueAppActivationToken(
+        const std::optional<std::string>& key);
+    void cancelAppActivationWorkItems(const std::string& key, std::string_view reason);
+    void completeAppForegroundRepairOwner(const RunningApplication& application,
+                                          std::string_view reason);
+    // The user took over (the window switcher activated another application).
+    void cancelAppForegroundRepair(const RunningApplication& application, std::string_view reason);
+    void cancelStaleAppActivations(const std::optional<std::string>& keeping);
+    void scheduleAppActivationWorkItem(const std::optional<AppActivationToken>& activation,
+                                       const std::optional<std::string>& fallbackKey,
+                                       const std::optional<std::string>& bundleID, double delay,
+                                       std::string_view reason, std::function<void()> execute);
+    bool isAppRecentlyHidden(const std::string& bundleID, double uptime);
+    bool shouldActivateRunningApp(const RunningApplication& application,
+                                  const std::optional<AppActivationToken>& activation);
+    bool appActivationIsSatisfied(const RunningApplication& application, bool ensureWindow);
+
+    // The single activation attempts.
+    void activateRunningAppFast(const RunningApplication& application, bool ensureWindow,
+                                const std::optional<AppActivationToken>& activation);
+    void activateRunningAppThroughWorkspace(const RunningApplication& application,
+                                            const std::optional<AppActivationToken>& activation);
+    void activateRunningAppThroughAppleScript(const RunningApplication& application,
+                                              const std::optional<AppActivationToken>& activation);
+    void repairAndActivateRunningApp(const RunningApplication& application, bool ensureWindow,
+                                     const std::optional<AppActivationToken>& activation);
+    bool forceFrontmostThroughAccessibility(const RunningApplication& application);
+    void restoreAndRaiseWindows(const RunningApplication& application);
+    void reopenRunningApplication(const RunningApplication& application);
+
+    // The bring-to-front ladder, the foreground verification and the cold-launch reinforcement.
+    void bringAppToFront(const RunningApplication& application, bool ensureWindow,
+                         const std::optional<AppActivationToken>& activation);
+    void scheduleAppForegroundVerification(const std::string& bundleID, bool ensureWindow,
+                                           const std::optional<AppActivationToken>& activation);
+    void reinforceColdLaunchForeground(const std::string& bundleID,
+                                       const std::optional<AppActivationToken>& activation);
+
     // Every command that may save wraps its body in one: when a save failed during the command
     // and the rules are still unsaved at its end, the command ends on the save-failure text, so
     // that no later success or reload text hides it. Commands may nest; the outermost decides.
@@ -309,6 +367,46 @@ class AppModel final {
     void applyStatusAfterReload(const std::vector<std::string>& failures);
     void loadFailed(const Error& error);
     Status keepUnreadableRuleFileIfNeeded();
+
+    // ---- application activation and open-app
+    enum class LadderAttempt { fast, workspace, appleScript, repair, settle };
+    void runAppActivationWorkItem(const WorkItemRef& item, const std::string& key,
+                                  const std::optional<AppActivationToken>& activation,
+                                  const std::optional<std::string>& bundleID, double delay,
+                                  const std::string& reason, const std::function<void()>& execute);
+    std::optional<std::uint64_t> currentAppActivationTokenValue(const std::string& key) const;
+    bool isAppActivationTokenCurrent(const AppActivationToken& activation) const;
+    void logStaleAppActivation(const AppActivationToken& activation,
+                               const std::optional<std::string>& bundleID, double delay,
+                               std::string_view reason) const;
+    // Uptime `seconds` from now, as a deadline that the clock reaches exactly.
+    double activationUptimeAfter(double seconds) const;
+    // The identifier of the bundle at `url`, none when it has none or there is no bundle.
+    std::optional<std::string> bundleIdentifierAt(const std::filesystem::path& url) const;
+    // The application as the workspace sees it now; none when it has quit.
+    std::optional<RunningApplication> runningAppNow(const RunningApplication& application) const;
+    bool isFrontmostNow(const RunningApplication& application) const;
+    void finishAppActivationAsSatisfied(const RunningApplication& application);
+    void runLadderStep(const RunningApplication& application, bool ensureWindow,
+                       const std::optional<AppActivationToken>& activation, LadderAttempt attempt);
+    void verifyAppForeground(const std::string& bundleID, bool ensureWindow,
+                             const std::optional<AppActivationToken>& activation, double delay);
+    // True once the application was found in front.
+    bool runColdLaunchStep(const std::string& bundleID,
+                           const std::optional<AppActivationToken>& activation, double delay);
+    void finishWorkspaceActivation(const RunningApplication& reported,
+                                   const std::optional<AppActivationToken>& activation);
+    void decideRunningAppToggle(const RunningApplication& application, std::int64_t nowNanos);
+    void activateOnlyRunningApp(const RunningApplication& application);
+    void hideRunningApp(const RunningApplication& application, std::int64_t nowNanos);
+    void recheckRefusedHide(const RunningApplication& application);
+    void finishOpenApplication(const Expected<RunningApplication>& opened,
+                               const std::optional<AppActivationToken>& token,
+                               const std::optional<std::string>& bundleID,
+                               const std::filesystem::path& url);
+    void activateFinder();
+    // Starts /usr/bin/open with these arguments and leaves it to itself.
+    void startOpenProcess(std::vector<std::string> arguments);
 
     AppModelEnvironment env_;
     ApplicationFolders applicationFolders_;

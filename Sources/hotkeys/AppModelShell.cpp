@@ -111,14 +111,13 @@ void AppModel::runShell(std::string_view target) {
     request.arguments = {"-lc", command};
     // Runs on the process machinery's thread: builds the line, logs, and hands only the text to
     // the main queue, where it lands only if the model still exists.
-    auto onExit = [weakModel = std::weak_ptr<AppModel*>(selfReference_),
-                   queue = env_.mainQueue, name, received](ProcessResult result) {
+    auto onExit = [weakModel = std::weak_ptr<AppModel*>(selfReference_), queue = env_.mainQueue,
+                   name, received](ProcessResult result) {
         const std::string_view output =
             isValidUtf8(result.standardOutput) ? std::string_view(result.standardOutput) : "";
         const std::string_view error =
             isValidUtf8(result.standardError) ? std::string_view(result.standardError) : "";
-        std::string message =
-            shellFeedbackMessage(name, result.terminationStatus, output, error);
+        std::string message = shellFeedbackMessage(name, result.terminationStatus, output, error);
         AppDiagnostics::log("shell_finished",
                             {{"command", received},
                              {"exitCode", std::to_string(result.terminationStatus)},

@@ -62,14 +62,6 @@ ShortcutItem makeRule(std::string id, std::string key, std::vector<std::string> 
     return item;
 }
 
-InputEvent makeEvent(EventType type, std::int64_t code, std::uint64_t flags) {
-    InputEvent event;
-    event.type = type;
-    event.keyCode = code;
-    event.flags = flags;
-    return event;
-}
-
 // An engine with tap rules, Carbon open-app rules held down and an open hold session.
 struct Desk {
     ManualClock clock;
@@ -116,14 +108,15 @@ void measure(benchmark::State& state, Body body) {
 
 void BM_TapNonMatchingKeyDown(benchmark::State& state) {
     Desk desk;
-    InputEvent event = makeEvent(EventType::keyDown, 2, kQuartzCommand | kQuartzCapsLock);
+    InputEvent event =
+        InputEvent::keyboard(EventType::keyDown, 2, kQuartzCommand | kQuartzCapsLock);
     measure(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
 }
 BENCHMARK(BM_TapNonMatchingKeyDown);
 
 void BM_TapMatchingKeyDown(benchmark::State& state) {
     Desk desk;
-    InputEvent event = makeEvent(EventType::keyDown, 49, kQuartzCommand);
+    InputEvent event = InputEvent::keyboard(EventType::keyDown, 49, kQuartzCommand);
     // Every event is accepted: the clock moves past the debounce each time.
     measure(state, [&] {
         desk.clock.advance(1);
@@ -134,14 +127,15 @@ BENCHMARK(BM_TapMatchingKeyDown);
 
 void BM_TapKeyUpWithHeldIds(benchmark::State& state) {
     Desk desk;
-    InputEvent event = makeEvent(EventType::keyUp, 2, kQuartzOption);  // not a held key
+    InputEvent event = InputEvent::keyboard(EventType::keyUp, 2, kQuartzOption);  // not a held key
     measure(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
 }
 BENCHMARK(BM_TapKeyUpWithHeldIds);
 
 void BM_TapModifierChangeKeepingTheSession(benchmark::State& state) {
     Desk desk;
-    InputEvent event = makeEvent(EventType::flagsChanged, 56, kQuartzOption | kQuartzShift);
+    InputEvent event =
+        InputEvent::keyboard(EventType::flagsChanged, 56, kQuartzOption | kQuartzShift);
     measure(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
 }
 BENCHMARK(BM_TapModifierChangeKeepingTheSession);

@@ -36,6 +36,17 @@ struct InputEvent {
     std::int64_t sourceUserData = 0;
 
     bool operator==(const InputEvent&) const = default;
+
+    // A key-down, key-up or modifier-change event.
+    static InputEvent keyboard(EventType type, std::int64_t keyCode, std::uint64_t flags,
+                               std::int64_t autorepeat = 0) {
+        InputEvent event;
+        event.type = type;
+        event.keyCode = keyCode;
+        event.flags = flags;
+        event.autorepeat = autorepeat;
+        return event;
+    }
 };
 
 }  // namespace nuvek

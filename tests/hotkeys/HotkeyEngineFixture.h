@@ -46,12 +46,7 @@ inline ShortcutItem openApp(std::string id, std::string key, std::vector<std::st
 
 inline InputEvent keyEvent(EventType type, std::int64_t code, std::uint64_t flags,
                            std::int64_t autorepeat = 0) {
-    InputEvent event;
-    event.type = type;
-    event.keyCode = code;
-    event.flags = flags;
-    event.autorepeat = autorepeat;
-    return event;
+    return InputEvent::keyboard(type, code, flags, autorepeat);
 }
 
 // The events log switched on, written synchronously into a temporary home.

@@ -25,11 +25,10 @@ bool RunLoopMainQueue::isMainThread() const {
 }
 
 WorkItemRef RunLoopMainQueue::schedule(std::int64_t delay, std::int64_t interval, Work work) {
-    auto item = std::make_shared<WorkItem>();
+    WorkItemRef item;
     {
         std::lock_guard lock(mutex_);
-        entries_.push_back(
-            {clock_.uptimeNanos() + delay, nextSequence_++, interval, std::move(work), item});
+        item = work_.add(clock_.uptimeNanos() + delay, interval, std::move(work));
     }
     changed_.notify_all();
     return item;
@@ -40,28 +39,22 @@ void RunLoopMainQueue::run() {
     runningThread_ = std::this_thread::get_id();
     quitting_ = false;
     while (!quitting_) {
-        std::erase_if(entries_, [](const Entry& e) { return e.item->isCancelled(); });
-        auto earliest = std::min_element(entries_.begin(), entries_.end(),
-                                          [](const Entry& a, const Entry& b) {
-                                              return a.due != b.due ? a.due < b.due
-                                                                    : a.sequence < b.sequence;
-                                          });
-        if (earliest == entries_.end()) {
+        const auto next = work_.nextDue();
+        if (!next) {
             changed_.wait(lock);
             continue;
         }
         const std::int64_t now = clock_.uptimeNanos();
-        if (earliest->due > now) {
-            changed_.wait_for(lock, std::chrono::nanoseconds(earliest->due - now));
+        if (*next > now) {
+            changed_.wait_for(lock, std::chrono::nanoseconds(*next - now));
             continue;
         }
-        Entry entry = std::move(*earliest);
-        entries_.erase(earliest);
+        TimedWorkList::Entry entry = std::move(*work_.takeDue(now));
         if (entry.interval > 0) {
             // Catch up without bursts when the loop was busy for several intervals.
-            std::int64_t next = entry.due + entry.interval;
-            if (next <= now) next = now + entry.interval;
-            entries_.push_back({next, nextSequence_++, entry.interval, entry.work, entry.item});
+            std::int64_t nextDue = entry.due + entry.interval;
+            if (nextDue <= now) nextDue = now + entry.interval;
+            work_.rearm(entry, nextDue);
         }
         lock.unlock();
         if (!entry.item->isCancelled()) entry.work();

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "Clock.h"
 #include "MainQueue.h"
+#include "TimedWorkList.h"
 
 namespace nuvek {
 
@@ -26,20 +26,12 @@ public:
     void quit();  // thread-safe; work still due is left unrun
 
 private:
-    struct Entry {
-        std::int64_t due;
-        std::uint64_t sequence;
-        std::int64_t interval;
-        Work work;
-        WorkItemRef item;
-    };
     WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
 
     const Clock& clock_;
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable changed_;
-    std::vector<Entry> entries_;
-    std::uint64_t nextSequence_ = 0;
+    TimedWorkList work_;
     bool quitting_ = false;
     std::thread::id runningThread_;
 };

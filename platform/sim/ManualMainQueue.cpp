@@ -20,35 +20,26 @@ WorkItemRef ManualMainQueue::every(double intervalSeconds, Work work) {
 }
 
 WorkItemRef ManualMainQueue::schedule(std::int64_t delay, std::int64_t interval, Work work) {
-    auto item = std::make_shared<WorkItem>();
+    WorkItemRef item;
     {
         std::lock_guard lock(mutex_);
-        entries_.push_back(
-            {clock_.uptimeNanos() + delay, nextSequence_++, interval, std::move(work), item});
+        item = work_.add(clock_.uptimeNanos() + delay, interval, std::move(work));
     }
     posted_.notify_all();
     return item;
 }
 
-std::optional<ManualMainQueue::Entry> ManualMainQueue::takeDue(std::int64_t limit) {
+std::optional<TimedWorkList::Entry> ManualMainQueue::takeDue(std::int64_t limit) {
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [](const Entry& e) { return e.item->isCancelled(); });
-    auto earliest = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    if (earliest == entries_.end() || earliest->due > limit) return std::nullopt;
-    Entry entry = std::move(*earliest);
-    entries_.erase(earliest);
-    return entry;
+    return work_.takeDue(limit);
 }
 
-void ManualMainQueue::runEntry(Entry entry) {
+void ManualMainQueue::runEntry(TimedWorkList::Entry entry) {
     clock_.advanceTo(entry.due);
     if (entry.interval > 0) {
         // Re-arm before running so a timer may cancel itself from inside its own work.
         std::lock_guard lock(mutex_);
-        entries_.push_back({entry.due + entry.interval, nextSequence_++, entry.interval,
-                            entry.work, entry.item});
+        work_.rearm(entry, entry.due + entry.interval);
     }
     if (!entry.item->isCancelled()) entry.work();
 }
@@ -73,26 +64,19 @@ void ManualMainQueue::advanceNanos(std::int64_t nanos) {
 bool ManualMainQueue::waitForReadyWork(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     return posted_.wait_for(lock, timeout, [&] {
-        const std::int64_t now = clock_.uptimeNanos();
-        return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-            return e.due <= now && !e.item->isCancelled();
-        });
+        const auto next = work_.nextDue();
+        return next && *next <= clock_.uptimeNanos();
     });
 }
 
 std::size_t ManualMainQueue::pendingCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](const Entry& e) { return !e.item->isCancelled(); }));
+    return work_.liveCount();
 }
 
 std::optional<std::int64_t> ManualMainQueue::nextDueNanos() const {
     std::lock_guard lock(mutex_);
-    std::optional<std::int64_t> next;
-    for (const Entry& e : entries_) {
-        if (!e.item->isCancelled() && (!next || e.due < *next)) next = e.due;
-    }
-    return next;
+    return work_.nextDue();
 }
 
 }  // namespace nuvek

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MainQueue.h"
+#include "TimedWorkList.h"
 #include "sim/ManualClock.h"
 
 namespace nuvek {
@@ -42,25 +43,15 @@ public:
     ManualClock& clock() { return clock_; }
 
 private:
-    struct Entry {
-        std::int64_t due;
-        std::uint64_t sequence;
-        std::int64_t interval;  // 0: runs once
-        Work work;
-        WorkItemRef item;
-    };
-
     WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
-    // Removes and returns the earliest live entry due at or before `limit`.
-    std::optional<Entry> takeDue(std::int64_t limit);
-    void runEntry(Entry entry);
+    std::optional<TimedWorkList::Entry> takeDue(std::int64_t limit);
+    void runEntry(TimedWorkList::Entry entry);
 
     ManualClock& clock_;
     std::thread::id mainThread_;
-    mutable std::mutex mutex_;  // guards entries_ and nextSequence_
+    mutable std::mutex mutex_;  // guards work_
     std::condition_variable posted_;
-    std::vector<Entry> entries_;
-    std::uint64_t nextSequence_ = 0;
+    mutable TimedWorkList work_;  // reads prune cancelled entries
 };
 
 }  // namespace nuvek

@@ -13,6 +13,7 @@ std::shared_ptr<EventTap> SimEventTaps::createTap(EventTap::Location location,
     if (creationFails_[location]) return nullptr;
     auto tap =
         std::make_shared<SimEventTap>(location, placement, options, mask, std::move(callback));
+    if (!keepHistory_) std::erase_if(taps_, [](const auto& t) { return t->isInvalidated(); });
     taps_.push_back(tap);
     return tap;
 }
@@ -53,13 +54,13 @@ bool SimEventTaps::post(InputEvent event) {
         if (!decision || !active) continue;
         if (*decision == EventTap::Decision::swallow) {
             std::lock_guard lock(mutex_);
-            swallowed_.push_back(event);
+            if (keepHistory_) swallowed_.push_back(event);
             return false;
         }
         event = seen;
     }
     std::lock_guard lock(mutex_);
-    delivered_.push_back(event);
+    if (keepHistory_) delivered_.push_back(event);
     return true;
 }
 

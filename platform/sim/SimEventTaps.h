@@ -16,6 +16,10 @@ namespace nuvek {
 // own thread; a swallowed event goes no further and reaches no application.
 class SimEventTaps final : public EventTapFactory {
   public:
+    // Tests keep every tap and event for inspection; a long-running program keeps only live taps
+    // and no event history.
+    explicit SimEventTaps(bool keepHistory = true) : keepHistory_(keepHistory) {}
+
     std::shared_ptr<EventTap> createTap(EventTap::Location location, EventTap::Placement placement,
                                         EventTap::Options options, EventMask mask,
                                         EventTap::Callback callback) override;
@@ -38,6 +42,7 @@ class SimEventTaps final : public EventTapFactory {
   private:
     std::vector<std::shared_ptr<SimEventTap>> deliveryOrder() const;
 
+    const bool keepHistory_;
     mutable std::mutex mutex_;  // guards everything below
     std::map<EventTap::Location, bool> creationFails_;
     std::vector<std::shared_ptr<SimEventTap>> taps_;

@@ -1,0 +1,170 @@
+#include "app/AppDelegate.h"
+
+#include "app/ClassicTabSwitcherPanelWindow.h"
+#include "app/CloseWindowKeyMonitor.h"
+#include "app/LauncherPanelWindow.h"
+#include "app/MainWindow.h"
+#include "app/ModelOperations.h"
+
+namespace nuvek {
+
+AppDelegate::AppDelegate(AppModel& model, Services services, QObject* parent)
+    : QObject(parent),
+      model_(model),
+      services_(std::move(services)),
+      networkSpeedHelper_(std::string(networkSpeedHelperExecutableName), "network_speed",
+                          services_.helpers),
+      sleepStatusHelper_(std::string(sleepStatusHelperExecutableName), "sleep_status",
+                         services_.helpers) {
+    installModelHandlers();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+std::function<void()> AppDelegate::weakly(std::function<void(AppDelegate&)> body) {
+    std::weak_ptr<AppDelegate*> weak = self_;
+    return [weak, body = std::move(body)] {
+        if (const auto self = weak.lock()) body(**self);
+    };
+}
+
+void AppDelegate::installModelHandlers() {
+    model_.showWindowHandler = weakly([](AppDelegate& delegate) {
+        QWidget* window = delegate.window();
+        if (window && window->isVisible() && window->isActiveWindow()) {
+            window->hide();
+        } else {
+            delegate.showWindow();
+        }
+    });
+    model_.presentWindowHandler = weakly([](AppDelegate& delegate) {
+        delegate.suppressMainWindowForLauncherUntil_ = 0;
+        delegate.showWindow();
+    });
+    model_.showLauncherHandler = weakly([](AppDelegate& delegate) { delegate.toggleLauncher(); });
+    std::weak_ptr<AppDelegate*> weak = self_;
+    model_.classicTabSwitcherHUDHandler = [weak](const ClassicTabSwitcherHUDState& state) {
+        if (const auto self = weak.lock()) (*self)->handleClassicTabSwitcherHUD(state);
+    };
+}
+
+// ---------------------------------------------------------------- application events
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (services_.launchInstallIfNeeded && services_.launchInstallIfNeeded()) {
+        terminationRequested_ = true;
+        if (services_.terminate) services_.terminate();
+        return;
+    }
+    bootstrapIfNeeded();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    model_.refreshAuthorizationAndReloadIfNeeded();
+}
+
+void AppDelegate::applicationDidResignActive() {
+    model_operations::cancelRecordingIfNeeded(model_);
+}
+
+bool AppDelegate::applicationShouldHandleReopen() {
+    if (shouldSuppressMainWindowForLauncher()) {
+        showLauncher();
+    } else {
+        showWindow();
+    }
+    return true;
+}
+
+void AppDelegate::bootstrapIfNeeded() {
+    if (didBootstrap_ || terminationRequested_) return;
+    didBootstrap_ = true;
+    buildMainMenu();
+    createMainWindow();
+    buildLauncherWindow();
+    createPrimaryStatusItem();
+    refreshStatusMenu();
+    syncSleepStatusItemVisibility();
+    buildMemoryStatusItem();
+    syncNetworkSpeedStatusItemVisibility();
+    startStatusMetricsTimer();
+    if (!closeWindowKeyMonitor_) installCloseWindowKeyMonitor();
+    registerNotificationObservers();
+    startPermissionPoll();
+    if (services_.processActivities) {
+        backgroundActivity_ = services_.processActivities->begin(
+            ProcessActivities::userInitiatedLatencyCritical, std::string(backgroundActivityReason));
+    }
+    showWindowWithStartupRetries();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    model_operations::shutdown(model_);
+    permissionTimer_.cancel();
+    statusMetricsTimer_.cancel();
+    backgroundActivity_.reset();
+    removeNotificationObservers();
+    closeWindowKeyMonitor_.reset();
+    if (classicTabSwitcherWindow_) classicTabSwitcherWindow_->hide();
+    networkSpeedHelper_.stop(false);
+    sleepStatusHelper_.stop(false);
+    statusItemVolumeResetWorkItem_.cancel();
+}
+
+// ---------------------------------------------------------------- menu actions
+
+void AppDelegate::perform(MenuAction action) {
+    switch (action) {
+        case MenuAction::showWindow:
+            showWindow();
+            break;
+        case MenuAction::showLauncher:
+            model_operations::showLauncher(model_, *services_.notificationCenter);
+            break;
+        case MenuAction::showPhraseWindow:
+            model_operations::showPhraseWindow(model_);
+            break;
+        case MenuAction::showSystemStatus:
+            model_.selectedModuleName = std::string("系统状态");
+            showWindow();
+            break;
+        case MenuAction::showSettings:
+            showWindow();
+            model_.showSettings();
+            break;
+        case MenuAction::checkForUpdates:
+            showWindow();
+            model_.showSettings();
+            model_operations::checkForUpdates(model_);
+            break;
+        case MenuAction::closeWindow:
+            closeFrontmostWindowForCommandW();
+            break;
+        case MenuAction::togglePaused:
+            model_.togglePaused();
+            refreshStatusMenu();
+            break;
+        case MenuAction::reloadHotkeys:
+            model_.reloadHotkeys();
+            refreshStatusMenu();
+            break;
+        case MenuAction::openAccessibility:
+            model_.openAccessibilitySettings();
+            break;
+        case MenuAction::openConfig:
+            model_.openConfigFile();
+            break;
+        case MenuAction::toggleLoginItem:
+            model_.setLaunchAtLoginEnabled(!model_.launchAtLoginEnabled.get());
+            refreshStatusMenu();
+            break;
+        case MenuAction::quit:
+            if (services_.terminate) services_.terminate();
+            break;
+        default:
+            performSystemAction(action);
+            break;
+    }
+}
+
+}  // namespace nuvek

@@ -1,0 +1,99 @@
+// The launcher panel and the switcher overlay. Their content views come with the launcher and
+// the switcher; the windows, the toggle and the main window's suppression are here.
+
+#include <QWidget>
+
+#include "app/AppDelegate.h"
+#include "app/ClassicTabSwitcherPanelWindow.h"
+#include "app/LauncherPanelWindow.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowPlacement.h"
+#include "app/ModelOperations.h"
+
+namespace nuvek {
+
+QWidget* AppDelegate::launcherWindow() const {
+    return launcherWindow_.get();
+}
+
+QWidget* AppDelegate::classicTabSwitcherWindow() const {
+    return classicTabSwitcherWindow_.get();
+}
+
+void AppDelegate::buildLauncherWindow() {
+    launcherWindow_ = std::make_unique<LauncherPanelWindow>();
+}
+
+bool AppDelegate::shouldSuppressMainWindowForLauncher() const {
+    return (launcherWindow_ && launcherWindow_->isVisible()) ||
+           services_.clock->uptime() < suppressMainWindowForLauncherUntil_;
+}
+
+void AppDelegate::toggleLauncher() {
+    const double now = services_.clock->uptime();
+    if (now - lastLauncherToggleAt_ < launcherToggleDebounce) return;
+    lastLauncherToggleAt_ = now;
+    if (launcherWindow_ && launcherWindow_->isVisible()) {
+        hideLauncher();
+    } else {
+        showLauncher();
+    }
+}
+
+void AppDelegate::showLauncher() {
+    if (!launcherWindow_) buildLauncherWindow();
+    suppressMainWindowForLauncherUntil_ = services_.clock->uptime() + launcherSuppressionInterval;
+    if (window_) window_->hide();
+    model_.launcherQuery = std::string();
+    model_operations::ensureLauncherAppsReady(model_);
+    const auto main = services_.screens ? services_.screens->mainScreen() : std::nullopt;
+    const WindowRect visible = main ? main->visibleFrame : MainWindowPlacement::fallbackFrame;
+    if (!didPositionLauncherWindow_ ||
+        !MainWindowPlacement::intersects(windowFrame(*launcherWindow_), visible)) {
+        // Centred, its top edge 92 points below the top of the screen's visible frame.
+        didPositionLauncherWindow_ = true;
+        setWindowFrame(*launcherWindow_,
+                       WindowRect{visible.x + visible.width / 2 - LauncherPanelWindow::width / 2.0,
+                                  visible.y + visible.height - LauncherPanelWindow::height - 92,
+                                  LauncherPanelWindow::width, LauncherPanelWindow::height});
+    }
+    launcherWindow_->setWindowOpacity(1.0);
+    orderFront(*launcherWindow_);
+    services_.mainQueue->async(weakly([](AppDelegate& delegate) {
+        if (delegate.window_) delegate.window_->hide();
+    }));
+}
+
+void AppDelegate::hideLauncher() {
+    if (!launcherWindow_ || !launcherWindow_->isVisible()) return;
+    suppressMainWindowForLauncherUntil_ = services_.clock->uptime() + launcherSuppressionInterval;
+    launcherWindow_->hide();
+    launcherWindow_->setWindowOpacity(1.0);
+    if (window_) window_->hide();
+    services_.mainQueue->async(weakly([](AppDelegate& delegate) {
+        if (delegate.window_) delegate.window_->hide();
+    }));
+}
+
+void AppDelegate::handleClassicTabSwitcherHUD(const ClassicTabSwitcherHUDState& state) {
+    if (!state.isVisible) {
+        if (classicTabSwitcherWindow_) classicTabSwitcherWindow_->hide();
+        return;
+    }
+    if (!classicTabSwitcherWindow_) {
+        classicTabSwitcherWindow_ = std::make_unique<ClassicTabSwitcherPanelWindow>();
+    }
+    const auto main = services_.screens ? services_.screens->mainScreen() : std::nullopt;
+    const WindowRect visible = main ? main->visibleFrame : MainWindowPlacement::fallbackFrame;
+    setWindowFrame(
+        *classicTabSwitcherWindow_,
+        WindowRect{
+            visible.x + visible.width / 2 - ClassicTabSwitcherPanelWindow::width / 2.0,
+            visible.y + visible.height / 2 - ClassicTabSwitcherPanelWindow::height / 2.0 + 40,
+            ClassicTabSwitcherPanelWindow::width, ClassicTabSwitcherPanelWindow::height});
+    classicTabSwitcherWindow_->setWindowOpacity(1.0);
+    classicTabSwitcherWindow_->show();
+    classicTabSwitcherWindow_->raise();
+}
+
+}  // namespace nuvek

@@ -1,0 +1,56 @@
+#include "app/CloseWindowKeyMonitor.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <string>
+
+#include "app/CloseWindowShortcut.h"
+
+namespace nuvek {
+
+namespace {
+
+bool isCloseShortcut(const QKeyEvent& key) {
+    // Qt's Ctrl is the primary modifier here; Super (Meta) stands for Control.
+    const Qt::KeyboardModifiers flags = key.modifiers();
+    KeyDownModifiers modifiers;
+    modifiers.shift = flags.testFlag(Qt::ShiftModifier);
+    modifiers.control = flags.testFlag(Qt::MetaModifier);
+    modifiers.option = flags.testFlag(Qt::AltModifier);
+    modifiers.command = flags.testFlag(Qt::ControlModifier);
+    std::string characters;
+    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
+        characters.push_back(static_cast<char>('a' + (key.key() - Qt::Key_A)));
+    }
+    return isCloseWindowShortcut(modifiers, characters);
+}
+
+}  // namespace
+
+CloseWindowKeyMonitor::CloseWindowKeyMonitor(std::function<bool()> closeFrontmost)
+    : closeFrontmost_(std::move(closeFrontmost)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+CloseWindowKeyMonitor::~CloseWindowKeyMonitor() {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+}
+
+bool CloseWindowKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim the key from menu shortcuts so that it arrives as a key-down below.
+        if (isCloseShortcut(static_cast<QKeyEvent&>(*event))) event->accept();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto& key = static_cast<QKeyEvent&>(*event);
+        if (isCloseShortcut(key) && closeFrontmost_()) {
+            key.accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace nuvek

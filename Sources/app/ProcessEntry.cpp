@@ -1,0 +1,126 @@
+#include "app/ProcessEntry.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Environment.h"
+#include "SingleInstanceLock.h"
+#include "app/AppDelegate.h"
+#include "app/CapsEntryKeyImportCommand.h"
+#include "app/LaunchOptions.h"
+#include "app/ModelOperations.h"
+#include "app/NotificationNames.h"
+#include "app/ProgramEnvironment.h"
+#include "app/TerminationSignals.h"
+#include "linux/SystemClock.h"
+#include "qt/DBusNotificationCenter.h"
+#include "qt/SessionBusInstance.h"
+#include "shell/AppDiagnostics.h"
+
+namespace nuvek {
+
+namespace {
+
+std::filesystem::path dataFolder(const Paths& paths) {
+    return paths.applicationSupport / "nuvek-hotkeys";
+}
+
+// Asks the running instance to show its window. The round trip after the signal makes sure the
+// signal has left before this process exits.
+void askRunningInstanceToShowWindow(QDBusConnection bus) {
+    DBusNotificationCenter(bus).post(std::string(NotificationNames::showWindow));
+    if (bus.isConnected() && bus.interface())
+        bus.interface()->isServiceRegistered(bus.baseService());
+}
+
+int runApplication(int argc, char** argv, const LaunchOptions& options, const Paths& paths,
+                   double launchUptime, SingleInstanceLock& lock) {
+    QApplication application(argc, argv);
+    // Closing a window only hides it; the application lives on in the status bar.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime);
+    AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
+                                                   paths, processEnvironment(), nullptr});
+    if (!program.sessionBus->isConnected()) {
+        AppDiagnostics::log("distributed_notifications_unavailable",
+                            {{"reason", program.sessionBus->unavailableReason()}});
+    }
+    // The self-installer honours "--skip-self-install" once it is part of the program.
+    (void)options.skipSelfInstall;
+
+    AppModel model(program.model);
+    model_operations::start(model);
+    AppDelegate delegate(model, program.delegate);
+
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             delegate.applicationDidBecomeActive();
+                         } else {
+                             delegate.applicationDidResignActive();
+                         }
+                     });
+    TerminationSignals terminationSignals([] { QCoreApplication::quit(); });
+
+    delegate.applicationDidFinishLaunching();
+    delegate.bootstrapIfNeeded();
+    // From here on a starting copy finds this one on the session bus.
+    SessionBusInstance(QDBusConnection::sessionBus()).claim();
+    program.model.mainQueue->async([&delegate] { delegate.showWindowAfterLaunch(); });
+
+    const int code = QApplication::exec();
+    AppDiagnostics::reset();
+    (void)lock;
+    return code;
+}
+
+}  // namespace
+
+int runProcess(int argc, char** argv) {
+    const LaunchOptions options =
+        LaunchOptions::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const Paths paths = ProgramEnvironment::programPaths();
+
+    if (options.importCapsEntryKey) {
+        return CapsEntryKeyImportCommand::run(dataFolder(paths),
+                                              CapsEntryKeyImportCommand::unavailableImporter(),
+                                              std::cout, std::cerr);
+    }
+
+    const double launchUptime = SystemClock().uptime();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (SessionBusInstance(bus).otherInstance(::getpid())) {
+        askRunningInstanceToShowWindow(bus);
+        return 0;
+    }
+
+    std::error_code ignored;
+    std::filesystem::create_directories(dataFolder(paths), ignored);
+    SingleInstanceLock lock(dataFolder(paths) / "app.lock");
+    switch (lock.outcome()) {
+        case SingleInstanceLock::Outcome::acquired:
+            break;
+        case SingleInstanceLock::Outcome::heldElsewhere:
+            askRunningInstanceToShowWindow(bus);
+            return 0;
+        case SingleInstanceLock::Outcome::failed:
+            // Not another instance: say why instead of quietly doing nothing.
+            std::cerr << "nuvek-hotkeys: " << lock.errorText() << '\n';
+            return 1;
+    }
+    return runApplication(argc, argv, options, paths, launchUptime, lock);
+}
+
+}  // namespace nuvek

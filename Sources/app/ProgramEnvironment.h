@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "Paths.h"
+#include "app/AppDelegate.h"
+#include "ui/ModelHeaders.h"
+
+namespace nuvek {
+
+class DBusNotificationCenter;
+
+// Everything the running program hands the model and the delegate: the real facilities where
+// Linux has them (files, user defaults, child processes, the clipboard, screens, the session
+// bus, the Qt event loop) and the simulated desktop where it has none (global hot keys, event
+// taps, Accessibility, other applications' windows). Built once, after the application object.
+struct ProgramEnvironment {
+    // The home folder: the user's, or NUVEK_HOME_OVERRIDE when set (tests and benchmarks run
+    // the program in a sandboxed home this way).
+    static constexpr const char* homeOverrideVariable = "NUVEK_HOME_OVERRIDE";
+    static Paths programPaths();
+
+    static ProgramEnvironment make(const Paths& paths, double launchUptime);
+
+    AppModelEnvironment model;
+    AppDelegate::Services delegate;
+    std::shared_ptr<DBusNotificationCenter> sessionBus;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,65 @@
+#include "qt/QtAlerts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <vector>
+
+namespace nuvek {
+
+namespace {
+
+QMessageBox::Icon iconFor(AlertStyle style) {
+    switch (style) {
+        case AlertStyle::warning:
+            return QMessageBox::Warning;
+        case AlertStyle::critical:
+            return QMessageBox::Critical;
+        case AlertStyle::informational:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
+void addAccessory(QMessageBox& box, const std::string& text) {
+    auto* view = new QPlainTextEdit(QString::fromStdString(text), &box);
+    view->setReadOnly(true);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(11);
+    view->setFont(font);
+    view->setFixedSize(520, 180);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+}  // namespace
+
+std::size_t QtAlerts::runModal(const AlertRequest& request) {
+    QMessageBox box;
+    box.setIcon(iconFor(request.style));
+    box.setText(QString::fromStdString(request.messageText));
+    box.setInformativeText(QString::fromStdString(request.informativeText));
+    std::vector<QPushButton*> buttons;
+    const std::vector<std::string> titles =
+        request.buttons.empty() ? std::vector<std::string>{"好"} : request.buttons;
+    for (const std::string& title : titles) {
+        buttons.push_back(
+            box.addButton(QString::fromStdString(title),
+                          buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    }
+    box.setDefaultButton(buttons.front());
+    if (request.accessoryText) addAccessory(box, *request.accessoryText);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) return i;
+    }
+    // Closed without a button (Escape on a box without a cancel role): the last button.
+    return buttons.size() - 1;
+}
+
+}  // namespace nuvek

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "UrlOpener.h"
+
+namespace nuvek {
+
+// Opens addresses and files with the desktop's handlers. Revealing asks the file manager over
+// the session bus to show the items selected; without one it opens the folder that holds the
+// first item. Main thread only.
+class QtUrlOpener final : public UrlOpener {
+  public:
+    bool openURL(std::string_view url) override;
+    bool openPath(const std::filesystem::path& path) override;
+    void revealInFileViewer(const std::vector<std::filesystem::path>& paths) override;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ProcessActivities.h"
+
+namespace nuvek {
+
+// Records the activities begun and which of them still last. Linux has no equivalent of these
+// activities, so the program uses this too. Thread-safe.
+class SimProcessActivities final : public ProcessActivities {
+  public:
+    struct Record {
+        std::uint64_t options = 0;
+        std::string reason;
+        bool active = true;
+        bool operator==(const Record&) const = default;
+    };
+
+    std::unique_ptr<ProcessActivity> begin(std::uint64_t options, std::string reason) override {
+        std::lock_guard lock(state_->mutex);
+        state_->records.push_back(Record{options, std::move(reason), true});
+        return std::make_unique<Handle>(state_, state_->records.size() - 1);
+    }
+
+    std::vector<Record> records() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->records;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;  // guards records
+        std::vector<Record> records;
+    };
+    class Handle final : public ProcessActivity {
+      public:
+        Handle(std::shared_ptr<State> state, std::size_t index)
+            : state_(std::move(state)), index_(index) {}
+        ~Handle() override {
+            std::lock_guard lock(state_->mutex);
+            state_->records[index_].active = false;
+        }
+
+      private:
+        std::shared_ptr<State> state_;
+        std::size_t index_;
+    };
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace nuvek

@@ -1,0 +1,254 @@
+// Cross-process notifications and the running program, on a session bus of their own: the
+// outer test runs this program again under dbus-run-session, where the inner tests run.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "SingleInstanceLock.h"
+#include "linux/PosixProcessRunner.h"
+#include "qt/DBusNotificationCenter.h"
+#include "support/TemporaryFolder.h"
+
+namespace nuvek::test {
+namespace {
+
+constexpr const char* insideVariable = "NUVEK_INSIDE_SESSION_BUS";
+
+std::filesystem::path selfExecutable() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+// The program, built beside the tests.
+std::filesystem::path programPath() {
+    return selfExecutable().parent_path().parent_path() / "nuvek-hotkeys";
+}
+
+bool insideSessionBus() {
+    return std::getenv(insideVariable) != nullptr;
+}
+
+// Spins the event loop until `done` holds, for at most `seconds` of real time.
+bool waitUntil(const std::function<bool()>& done, double seconds = 30) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    return readTextFile(path);
+}
+
+// One run of the program in a sandboxed home.
+class ProgramRun {
+  public:
+    ProgramRun(const std::filesystem::path& home, std::map<std::string, std::string> extra = {}) {
+        request_.executable = programPath().string();
+        request_.extraEnvironment = {{"NUVEK_HOME_OVERRIDE", home.string()},
+                                     {"NUVEK_DIAGNOSTICS", "1"},
+                                     {"QT_QPA_PLATFORM", "offscreen"}};
+        for (auto& [name, value] : extra) request_.extraEnvironment[name] = value;
+    }
+
+    // Runs it to its end.
+    Expected<ProcessResult> run(double limit = 60) { return runner_.run(request_, limit); }
+
+    // Starts it and keeps it running.
+    void start() {
+        auto state = state_;
+        auto started = runner_.start(request_, [state](ProcessResult result) {
+            std::lock_guard lock(state->mutex);
+            state->result = std::move(result);
+            state->ended = true;
+        });
+        ASSERT_TRUE(started) << started.error().description;
+        pid_ = *started;
+    }
+    bool ended() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->ended;
+    }
+    ProcessResult result() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->result;
+    }
+    // Ends it as logging out would, and waits for its orderly exit.
+    void terminate() {
+        if (pid_ <= 0) return;
+        if (!ended()) ::kill(pid_, SIGTERM);
+        waitUntil([this] { return ended(); });
+    }
+    ~ProgramRun() { terminate(); }
+
+  private:
+    struct State {
+        mutable std::mutex mutex;  // guards everything below
+        bool ended = false;
+        ProcessResult result;
+    };
+    PosixProcessRunner runner_;
+    ProcessRequest request_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    pid_t pid_ = 0;
+};
+
+class SessionBusTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!insideSessionBus()) GTEST_SKIP() << "runs inside dbus-run-session only";
+        if (!std::filesystem::exists(programPath())) {
+            GTEST_SKIP() << "nuvek-hotkeys is not built at " << programPath();
+        }
+    }
+    std::filesystem::path home() const { return folder.path() / "home"; }
+    std::filesystem::path dataFolder() const {
+        return home() / "Library" / "Application Support" / "nuvek-hotkeys";
+    }
+    std::string eventsLog() const {
+        return readFile(home() / "Library" / "Logs" / "nuvek-hotkeys" / "events.log");
+    }
+    TemporaryFolder folder;
+};
+
+TEST(EndToEndTest, RunsTheSessionBusScenarios) {
+    if (insideSessionBus()) GTEST_SKIP() << "already inside";
+    if (::access("/usr/bin/dbus-run-session", X_OK) != 0) {
+        GTEST_SKIP() << "dbus-run-session is not installed (package dbus-daemon / dbus)";
+    }
+    PosixProcessRunner runner;
+    ProcessRequest request;
+    request.executable = "/usr/bin/dbus-run-session";
+    request.arguments = {"--", selfExecutable().string(), "--gtest_filter=SessionBusTest.*"};
+    request.extraEnvironment = {{insideVariable, "1"}, {"QT_QPA_PLATFORM", "offscreen"}};
+    const auto result = runner.run(request, 300);
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_EQ(result->terminationStatus, 0) << result->standardOutput << result->standardError;
+    EXPECT_NE(result->standardOutput.find("[  PASSED  ]"), std::string::npos)
+        << result->standardOutput;
+}
+
+TEST_F(SessionBusTest, NotificationsReachOtherConnectionsAsTextMaps) {
+    DBusNotificationCenter receiver(QDBusConnection::sessionBus());
+    DBusNotificationCenter sender(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, "nuvek-test-sender"));
+    ASSERT_TRUE(receiver.isConnected());
+    std::vector<Notification> received;
+    std::optional<pid_t> senderPid;
+    ObserverToken token = receiver.addObserverWithSender(
+        "cn.vorn.nuvek.hotkeys.sleepStatusStateChanged",
+        [&](const Notification& notification, std::optional<pid_t> pid) {
+            received.push_back(notification);
+            senderPid = pid;
+        });
+    // A signal of the same name with another argument is not one of ours.
+    QDBusMessage odd = QDBusMessage::createSignal("/cn/vorn/nuvek/hotkeys", "cn.vorn.nuvek.hotkeys",
+                                                  "sleepStatusStateChanged");
+    odd << QString("not a map");
+    QDBusConnection::sessionBus().send(odd);
+    sender.post("cn.vorn.nuvek.hotkeys.sleepStatusStateChanged",
+                {{"active", std::string("true")},
+                 {"status", std::string("剩余 29 分钟")},
+                 {"volume", 42.5},
+                 {"flag", false}});
+    ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].name, "cn.vorn.nuvek.hotkeys.sleepStatusStateChanged");
+    EXPECT_EQ(received[0].userInfo, (UserInfo{{"active", std::string("true")},
+                                              {"status", std::string("剩余 29 分钟")},
+                                              {"volume", std::string("42.5")},
+                                              {"flag", std::string("false")}}));
+    EXPECT_EQ(senderPid, ::getpid());
+
+    token.remove();
+    sender.post("cn.vorn.nuvek.hotkeys.sleepStatusStateChanged");
+    sender.post("cn.vorn.nuvek.hotkeys.showWindow");
+    waitUntil([] { return false; }, 0.3);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(SessionBusTest, ASecondInstanceAsksTheFirstToShowItsWindowAndExits) {
+    ProgramRun first(home());
+    first.start();
+    QDBusConnectionInterface* daemon = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(waitUntil([&] {
+        return first.ended() || daemon->isServiceRegistered("cn.vorn.nuvek.hotkeys").value();
+    })) << "the first instance never came up";
+    ASSERT_FALSE(first.ended()) << first.result().standardError;
+
+    struct stat info {};
+    ASSERT_EQ(::stat((dataFolder() / "app.lock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string log = eventsLog();
+    for (const char* event : {" status_item_volume_started ", " sleep_status_item_visibility ",
+                              " network_speed_status_item_visibility ", " main_window_shown "}) {
+        EXPECT_NE(log.find(event), std::string::npos) << event << " missing in\n" << log;
+    }
+    EXPECT_EQ(log.find("distributed_notifications_unavailable"), std::string::npos) << log;
+
+    const auto second = ProgramRun(home()).run();
+    ASSERT_TRUE(second) << second.error().description;
+    EXPECT_EQ(second->terminationStatus, 0) << second->standardError;
+    EXPECT_TRUE(waitUntil([&] {
+        return eventsLog().find(
+                   "distributed_notification_received name=cn.vorn.nuvek.hotkeys.showWindow") !=
+               std::string::npos;
+    })) << eventsLog();
+
+    first.terminate();
+    EXPECT_EQ(first.result().terminationStatus, 0) << first.result().standardError;
+}
+
+TEST_F(SessionBusTest, ALockHeldElsewhereEndsTheStartQuietlyAndABrokenOneLoudly) {
+    std::filesystem::create_directories(dataFolder());
+    {
+        SingleInstanceLock held(dataFolder() / "app.lock");
+        ASSERT_EQ(held.outcome(), SingleInstanceLock::Outcome::acquired);
+        const auto run = ProgramRun(home()).run();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->terminationStatus, 0) << run->standardError;
+    }
+    std::filesystem::remove(dataFolder() / "app.lock");
+    std::filesystem::create_directories(dataFolder() / "app.lock");
+    const auto broken = ProgramRun(home()).run();
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->terminationStatus, 1);
+    EXPECT_NE(broken->standardError.find("app.lock"), std::string::npos) << broken->standardError;
+}
+
+TEST_F(SessionBusTest, WithoutASessionBusTheProgramRunsAndSaysSoOnce) {
+    ProgramRun run(home(), {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvek-bus"}});
+    run.start();
+    ASSERT_TRUE(waitUntil([&] {
+        return run.ended() || eventsLog().find(" main_window_shown ") != std::string::npos;
+    }));
+    ASSERT_FALSE(run.ended()) << run.result().standardError;
+    const std::string log = eventsLog();
+    const auto first = log.find(" distributed_notifications_unavailable reason=");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(" distributed_notifications_unavailable ", first + 1), std::string::npos);
+    run.terminate();
+    EXPECT_EQ(run.result().terminationStatus, 0) << run.result().standardError;
+}
+
+}  // namespace
+}  // namespace nuvek::test

@@ -4,10 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -19,21 +17,13 @@
 #include "app/MainWindowPlacement.h"
 #include "app/QtMenuRenderer.h"
 #include "shell/AppDiagnostics.h"
+#include "ui/RootView.h"
 
 namespace nuvek {
 
 namespace {
 
 constexpr const char* appIconResource = ":/AppIcon.png";
-
-std::unique_ptr<QWidget> makeRootView(AppModel&) {
-    auto placeholder = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(placeholder.get());
-    auto* title = new QLabel(QStringLiteral("云杉工坊"), placeholder.get());
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    return placeholder;
-}
 
 }  // namespace
 
@@ -57,7 +47,7 @@ void AppDelegate::createMainWindow() {
     QtMenuRenderer::renderBar(mainMenu_, *window_->menuBar(), [weak](MenuAction action) {
         if (const auto self = weak.lock()) (*self)->perform(action);
     });
-    window_->setCentralWidget(makeRootView(model_).release());
+    window_->setCentralWidget(new RootView(model_, window_.get()));
     // Centred on the main screen at the default size.
     const auto screens =
         services_.screens ? services_.screens->screens() : std::vector<ScreenInfo>{};

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Starts the real nuvek-hotkeys offscreen in a throw-away home, on a session bus of its own, and
+# prints: the time from the process start to the main window shown (three starts), the idle
+# memory (resident set from /proc) after 10 s, and the files the idle program opens in 3 s (its
+# one-second timers should read counters only). Not a test: numbers depend on the machine.
+#
+#   bench/startup.sh [path/to/nuvek-hotkeys]     (default: an optimised build in build/bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program="${1:-}"
+if [ -z "$program" ]; then
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUVEK_BUILD_TESTS=OFF \
+        -DNUVEK_BUILD_BENCH=ON >/dev/null
+    cmake --build build/bench --target nuvek-hotkeys >/dev/null
+    program=build/bench/nuvek-hotkeys
+fi
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+command -v dbus-daemon >/dev/null || { echo "dbus-daemon is needed (scripts/install-deps)" >&2; exit 1; }
+
+work="$(mktemp -d)"
+bus_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private session bus, so that no other running copy answers for this one.
+read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
+                                 paste -s -d ' ')
+export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+export QT_QPA_PLATFORM=offscreen NUVEK_DIAGNOSTICS=1
+
+now_ms() { date +%s%3N; }
+
+# Starts the program in a fresh home and waits for its first main-window show.
+start_program() {
+    local home="$work/home-$1"
+    mkdir -p "$home"
+    local log="$home/Library/Logs/nuvek-hotkeys/events.log"
+    local started
+    started=$(now_ms)
+    NUVEK_HOME_OVERRIDE="$home" "$program" >"$work/out-$1.txt" 2>&1 &
+    app_pid=$!
+    local deadline=$((started + 30000))
+    until grep -q " main_window_shown " "$log" 2>/dev/null; do
+        if [ "$(now_ms)" -gt "$deadline" ] || ! kill -0 "$app_pid" 2>/dev/null; then
+            echo "the program did not show its window; its output:" >&2
+            cat "$work/out-$1.txt" >&2
+            exit 1
+        fi
+        sleep 0.01
+    done
+    local seen inside
+    seen=$(now_ms)
+    inside=$(sed -n 's/.* main_window_shown startupSeconds=\([0-9.]*\).*/\1/p' "$log" | head -1)
+    printf 'start %s: main window shown %d ms after launch (%s s inside the program)\n' \
+        "$1" $((seen - started)) "$inside"
+}
+
+stop_program() {
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+for run in 1 2 3; do
+    start_program "$run"
+    stop_program
+done
+
+start_program idle
+sleep 10
+rss=$(awk '/^VmRSS:/ { print $2, $3 }' "/proc/$app_pid/status")
+echo "idle memory after 10 s: $rss resident"
+if command -v strace >/dev/null; then
+    if timeout 3 strace -f -qq -e trace=openat,open,stat,newfstatat -p "$app_pid" \
+        -o "$work/idle-trace.txt" 2>/dev/null || [ -s "$work/idle-trace.txt" ]; then
+        echo "files touched while idle for 3 s:"
+        grep -o '"[^"]*"' "$work/idle-trace.txt" | sort | uniq -c | sed 's/^/  /' || echo "  none"
+    fi
+fi
+stop_program

@@ -42,6 +42,19 @@ bool insideSessionBus() {
     return std::getenv(insideVariable) != nullptr;
 }
 
+// A program found along PATH, as the shell would find it.
+std::optional<std::filesystem::path> onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    }
+    return std::nullopt;
+}
+
 // Spins the event loop until `done` holds, for at most `seconds` of real time.
 bool waitUntil(const std::function<bool()>& done, double seconds = 30) {
     const auto deadline =
@@ -132,12 +145,14 @@ class SessionBusTest : public ::testing::Test {
 
 TEST(EndToEndTest, RunsTheSessionBusScenarios) {
     if (insideSessionBus()) GTEST_SKIP() << "already inside";
-    if (::access("/usr/bin/dbus-run-session", X_OK) != 0) {
-        GTEST_SKIP() << "dbus-run-session is not installed (package dbus-daemon / dbus)";
+    const auto sessionRunner = onPath("dbus-run-session");
+    if (!sessionRunner) {
+        GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon): the "
+                        "end-to-end runs of the program are left out";
     }
     PosixProcessRunner runner;
     ProcessRequest request;
-    request.executable = "/usr/bin/dbus-run-session";
+    request.executable = sessionRunner->string();
     request.arguments = {"--", selfExecutable().string(), "--gtest_filter=SessionBusTest.*"};
     request.extraEnvironment = {{insideVariable, "1"}, {"QT_QPA_PLATFORM", "offscreen"}};
     const auto result = runner.run(request, 300);

@@ -1,0 +1,24 @@
+#include "ui/AppBackdrop.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "ui/Theme.h"
+
+namespace nuvek {
+
+void AppBackdrop::paint(QPainter& painter, const QRectF& rect) {
+    QLinearGradient base(rect.topLeft(), rect.bottomRight());
+    base.setColorAt(0, Theme::rgb(0.968, 0.976, 0.98));
+    base.setColorAt(0.5, Theme::rgb(0.936, 0.95, 0.958));
+    base.setColorAt(1, Theme::rgb(0.958, 0.962, 0.958));
+    painter.fillRect(rect, base);
+    const QRectF band(rect.left(), rect.top(), rect.width(), glowHeight);
+    QLinearGradient glow(band.topLeft(), band.bottomRight());
+    glow.setColorAt(0, Theme::opacity(Theme::glowBlue(), 0.055));
+    glow.setColorAt(0.5, Theme::opacity(Theme::teal(), 0.04));
+    glow.setColorAt(1, Theme::clear());
+    painter.fillRect(band, glow);
+}
+
+}  // namespace nuvek

@@ -1,0 +1,75 @@
+#include "ui/ClampedLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace nuvek {
+
+ClampedLabel::ClampedLabel(const QFont& font, const QColor& color, int maxLines, QWidget* parent)
+    : QWidget(parent), color_(color), maxLines_(maxLines) {
+    setFont(font);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ClampedLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QStringList ClampedLabel::linesFor(double width) const {
+    QStringList lines;
+    if (text_.isEmpty() || width <= 0) return lines;
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines_) {
+            // The last allowed line takes the rest, cut to fit.
+            const QString rest = text_.mid(line.textStart()).simplified();
+            lines << QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList ClampedLabel::shownLines() const { return linesFor(width()); }
+
+QSize ClampedLabel::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), heightForWidth(width()));
+}
+
+int ClampedLabel::heightForWidth(int width) const {
+    const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
+    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * double(lines)));
+}
+
+void ClampedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(color_);
+    const QStringList lines = shownLines();
+    const double spacing = QFontMetricsF(font()).lineSpacing();
+    double y = (height() - spacing * double(lines.size())) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(0, y, width(), spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += spacing;
+    }
+}
+
+}  // namespace nuvek

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace nuvek {
+
+// Text wrapped to at most `maxLines` lines, the last one cut with an ellipsis; its height
+// follows the lines it needs. Clicks go to the parent.
+class ClampedLabel final : public QWidget {
+    Q_OBJECT
+
+  public:
+    ClampedLabel(const QFont& font, const QColor& color, int maxLines, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    // The lines as drawn at the current width.
+    QStringList shownLines() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QStringList linesFor(double width) const;
+
+    QString text_;
+    QColor color_;
+    int maxLines_;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,117 @@
+#include "ui/HotkeyCell.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/ContinuousShape.h"
+#include "ui/SystemSymbols.h"
+#include "ui/Theme.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr double outerInset = 6;  // outside the button
+constexpr double labelHeight = 32;
+constexpr double labelInset = 7;
+constexpr double radius = 9;
+
+}  // namespace
+
+HotkeyCell::HotkeyCell(QWidget* parent) : QWidget(parent), capture_(new KeyCaptureView(this)) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(int(labelHeight) + 12);
+    SystemSymbols::tag(this, "keyboard");
+    setAccessibleName(QStringLiteral("快捷键"));
+}
+
+void HotkeyCell::setOnKeyDown(std::function<void(const QKeyEvent&)> onKeyDown) {
+    capture_->setOnKeyDown(std::move(onKeyDown));
+}
+
+void HotkeyCell::setState(const QString& text, bool active) {
+    const bool changed = text != text_ || active != active_;
+    text_ = text;
+    active_ = active;
+    capture_->setActive(active);
+    if (!changed) return;
+    SystemSymbols::tag(this, active ? "record.circle.fill" : "keyboard");
+    setAccessibleDescription(shownText());
+    QWidget::update();
+}
+
+QString HotkeyCell::shownText() const { return active_ ? QStringLiteral("按下组合键") : text_; }
+
+QRectF HotkeyCell::cellRect() const {
+    const QRectF area = QRectF(rect()).adjusted(outerInset, 0, -outerInset, 0);
+    return QRectF(area.left(), area.center().y() - labelHeight / 2, area.width(), labelHeight);
+}
+
+void HotkeyCell::resizeEvent(QResizeEvent*) { capture_->setGeometry(cellRect().toRect()); }
+
+void HotkeyCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF cell = cellRect();
+    // The shadow falls into the cell's own margin.
+    shadow_.paint(painter, active_ ? ShadowSpec{cell, radius, false,
+                                                Theme::opacity(Theme::accent(), 0.16), 8, {0, 4}}
+                                   : ShadowSpec{cell, radius, false, Theme::black(0.025), 4, {0, 2}});
+    QLinearGradient fill(cell.topLeft(), cell.bottomRight());
+    if (active_) {
+        fill.setColorAt(0, Theme::opacity(Theme::accent(), 0.14));
+        fill.setColorAt(1, Theme::opacity(Theme::teal(), 0.08));
+    } else {
+        fill.setColorAt(0, Theme::rgb(0.978, 0.984, 0.99));
+        fill.setColorAt(1, Theme::white(0.8));
+    }
+    const double border = active_ ? 2 : 1;
+    const QPainterPath shape =
+        continuousRoundedRect(cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius);
+    painter.fillPath(shape, fill);
+    painter.setPen(QPen(active_ ? Theme::accent() : Theme::opacity(Theme::line(), 0.65), border));
+    painter.drawPath(shape);
+
+    // Label: icon and text, centred together, shrinking to 78 % before it is cut.
+    const QRectF label = cell.adjusted(labelInset, 0, -labelInset, 0);
+    const double iconSide = 11;
+    const double spacing = 6;
+    QFont font = Theme::font(13, QFont::DemiBold, true);
+    const QString shown = shownText();
+    double textWidth = QFontMetricsF(font).horizontalAdvance(shown);
+    const double room = label.width() - iconSide - spacing;
+    if (textWidth > room) {
+        const double factor = std::max(0.78, room / textWidth);
+        font.setPixelSize(std::max(1, int(13 * factor)));
+        textWidth = std::min(room, QFontMetricsF(font).horizontalAdvance(shown));
+    }
+    const double total = iconSide + spacing + textWidth;
+    double x = label.center().x() - total / 2;
+    SystemSymbols::paint(painter, active_ ? "record.circle.fill" : "keyboard",
+                         QRectF(x, label.center().y() - iconSide / 2, iconSide, iconSide),
+                         active_ ? Theme::ruby() : Theme::opacity(Theme::accent(), 0.7));
+    x += iconSide + spacing;
+    painter.setFont(font);
+    painter.setPen(active_ ? Theme::accent() : Theme::ink());
+    const QFontMetricsF metrics(font);
+    painter.drawText(QRectF(x, label.top(), textWidth + 1, label.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     metrics.elidedText(shown, Qt::ElideRight, textWidth + 1));
+}
+
+void HotkeyCell::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void HotkeyCell::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click && action_) action_();
+}
+
+}  // namespace nuvek

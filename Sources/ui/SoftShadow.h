@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+namespace nuvek {
+
+// A drop shadow: the shape (a continuous rounded rectangle, or a capsule) blurred and offset.
+// `blur` is the blur radius in points; the shadow reaches about that far beyond the shape.
+struct ShadowSpec {
+    QRectF shape;
+    double radius = 0;
+    bool capsule = false;
+    QColor color;
+    double blur = 0;
+    QPointF offset;
+
+    bool operator==(const ShadowSpec&) const = default;
+};
+
+// Paints one shadow and keeps the blurred image of the last one it drew, so a redraw of an
+// unchanged shadow costs one image draw. Large shapes are blurred as a small nine-slice image and
+// stretched, so the cost does not grow with the window.
+class SoftShadow {
+  public:
+    void paint(QPainter& painter, const ShadowSpec& spec);
+
+  private:
+    struct Key {
+        int width = 0;
+        int height = 0;
+        double radius = 0;
+        bool capsule = false;
+        QRgb color = 0;
+        double blur = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    QImage image_;  // blurred, padded on every side by pad_
+    int pad_ = 0;
+    int sliceLeft_ = 0;  // columns before the stretched one; 0 when not sliced
+    int sliceTop_ = 0;
+};
+
+}  // namespace nuvek

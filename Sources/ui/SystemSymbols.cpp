@@ -1,0 +1,456 @@
+#include "ui/SystemSymbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "ui/ContinuousShape.h"
+
+namespace nuvek {
+
+namespace {
+
+// Drawings work in a 24 x 24 box; strokes are 2 units wide unless said otherwise.
+class Canvas {
+  public:
+    Canvas(QPainter& painter, const QColor& color) : painter_(painter), color_(color) {}
+
+    void stroke(const QPainterPath& path, double width = 2, double opacity = 1) {
+        QPen pen(faded(opacity), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter_.strokePath(path, pen);
+    }
+    void fill(const QPainterPath& path, double opacity = 1) {
+        painter_.fillPath(path, faded(opacity));
+    }
+
+  private:
+    QColor faded(double opacity) const {
+        QColor color = color_;
+        color.setAlphaF(float(color.alphaF() * opacity));
+        return color;
+    }
+    QPainter& painter_;
+    QColor color_;
+};
+
+QPainterPath line(QPointF a, QPointF b) {
+    QPainterPath path(a);
+    path.lineTo(b);
+    return path;
+}
+QPainterPath polyline(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF& point : points) {
+        if (first) path.moveTo(point);
+        else path.lineTo(point);
+        first = false;
+    }
+    return path;
+}
+QPainterPath polygon(std::initializer_list<QPointF> points) {
+    QPainterPath path = polyline(points);
+    path.closeSubpath();
+    return path;
+}
+QPainterPath circle(QPointF centre, double radius) {
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+QPainterPath rounded(double x, double y, double w, double h, double r) {
+    return continuousRoundedRect(QRectF(x, y, w, h), r);
+}
+QPainterPath rect(double x, double y, double w, double h) {
+    QPainterPath path;
+    path.addRect(QRectF(x, y, w, h));
+    return path;
+}
+// A stroke turned into an area, so it can be cut out of a filled shape.
+QPainterPath outline(const QPainterPath& path, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+QPainterPath arc(QPointF centre, double radius, double startDegrees, double sweepDegrees) {
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    QPainterPath path;
+    path.arcMoveTo(box, startDegrees);
+    path.arcTo(box, startDegrees, sweepDegrees);
+    return path;
+}
+QPainterPath checkPath() { return polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}); }
+QPainterPath xPath(double inset) {
+    QPainterPath path = line({inset, inset}, {24 - inset, 24 - inset});
+    path.addPath(line({24 - inset, inset}, {inset, 24 - inset}));
+    return path;
+}
+QPainterPath plusPath(QPointF centre, double half) {
+    QPainterPath path = line({centre.x() - half, centre.y()}, {centre.x() + half, centre.y()});
+    path.addPath(line({centre.x(), centre.y() - half}, {centre.x(), centre.y() + half}));
+    return path;
+}
+QPainterPath commandPath(double inset) {
+    // Four loops joined by a square.
+    const double a = inset + 3.2;
+    const double b = 24 - inset - 3.2;
+    QPainterPath path;
+    path.addRect(QRectF(QPointF(a + 3, a + 3), QPointF(b - 3, b - 3)));
+    for (const QPointF centre : {QPointF(a, a), QPointF(b, a), QPointF(a, b), QPointF(b, b)}) {
+        path.addEllipse(centre, 3, 3);
+    }
+    return path;
+}
+QPainterPath gearPath(int teeth, double outer, double inner) {
+    QPainterPath path;
+    const QPointF centre(12, 12);
+    const int steps = teeth * 4;
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = 2 * std::numbers::pi * i / steps;
+        const double radius = (i % 4 == 0 || i % 4 == 1) ? outer : inner;
+        const QPointF point = centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+        if (i == 0) path.moveTo(point);
+        else path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+QPainterPath puzzlePath() {
+    QPainterPath path = rounded(4, 7, 14, 13, 2);
+    path = path.united(circle({11, 6.5}, 2.6));
+    path = path.united(circle({18.5, 13.5}, 2.6));
+    return path;
+}
+QPainterPath keyboardBody() { return rounded(2, 6, 20, 13, 2.5); }
+QPainterPath keyboardKeys() {
+    QPainterPath path;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 5; ++col) path.addRect(QRectF(4.6 + col * 3.3, 8.6 + row * 3, 1.8, 1.6));
+    }
+    path.addRect(QRectF(7.5, 15, 9, 1.6));
+    return path;
+}
+QPainterPath moonPath() {
+    return circle({10, 13}, 7.5).subtracted(circle({14.5, 9}, 6.5));
+}
+QPainterPath zPath(double x, double y, double s) {
+    return polyline({{x, y}, {x + s, y}, {x, y + s}, {x + s, y + s}});
+}
+QPainterPath arrowHead(QPointF tip, QPointF direction, double size) {
+    const double length = std::hypot(direction.x(), direction.y());
+    const QPointF d = direction / length;
+    const QPointF n(-d.y(), d.x());
+    return polyline({tip - d * size + n * size, tip, tip - d * size - n * size});
+}
+
+using Drawing = void (*)(Canvas&);
+
+// Sorted by name for lookup.
+constexpr std::pair<std::string_view, Drawing> table[] = {
+    {"app", [](Canvas& c) { c.stroke(rounded(4, 4, 16, 16, 4.5)); }},
+    {"app.badge",
+     [](Canvas& c) {
+         c.stroke(rounded(3, 5, 15, 15, 4.2));
+         c.fill(circle({18.5, 5.5}, 3.6));
+     }},
+    {"arrow.clockwise",
+     [](Canvas& c) {
+         c.stroke(arc({12, 13}, 7.5, 100, -290));
+         c.stroke(arrowHead({13.3, 5.6}, {1, 0.1}, 3));
+     }},
+    {"arrow.down.app",
+     [](Canvas& c) {
+         c.stroke(rounded(3.5, 3.5, 17, 17, 4.5), 1.8, 0.55);
+         c.stroke(line({12, 7}, {12, 16.5}));
+         c.stroke(arrowHead({12, 16.5}, {0, 1}, 3.6));
+     }},
+    {"arrow.up.left.and.arrow.down.right",
+     [](Canvas& c) {
+         c.stroke(line({5, 5}, {10.5, 10.5}));
+         c.stroke(polyline({{5, 10.5}, {5, 5}, {10.5, 5}}));
+         c.stroke(line({19, 19}, {13.5, 13.5}));
+         c.stroke(polyline({{19, 13.5}, {19, 19}, {13.5, 19}}));
+     }},
+    {"bolt.fill",
+     [](Canvas& c) { c.fill(polygon({{13.5, 2}, {5, 13.5}, {11, 13.5}, {9.5, 22}, {19, 9.5}, {12.8, 9.5}})); }},
+    {"checkmark", [](Canvas& c) { c.stroke(checkPath(), 2.6); }},
+    {"checkmark.circle.fill",
+     [](Canvas& c) { c.fill(circle({12, 12}, 10).subtracted(outline(checkPath(), 2.4))); }},
+    {"chevron.down", [](Canvas& c) { c.stroke(polyline({{6, 9}, {12, 15}, {18, 9}}), 2.6); }},
+    {"command", [](Canvas& c) { c.stroke(commandPath(3), 1.8); }},
+    {"command.square.fill",
+     [](Canvas& c) {
+         c.fill(rounded(2, 2, 20, 20, 5).subtracted(outline(commandPath(6), 1.6)));
+     }},
+    {"display",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 12.5, 2));
+         c.stroke(line({12, 16.5}, {12, 20}));
+         c.stroke(line({8, 20.5}, {16, 20.5}));
+     }},
+    {"exclamationmark.triangle.fill",
+     [](Canvas& c) {
+         QPainterPath triangle = outline(polygon({{12, 3}, {22, 20.5}, {2, 20.5}}), 2.2);
+         triangle = triangle.united(polygon({{12, 3}, {22, 20.5}, {2, 20.5}}));
+         QPainterPath mark = outline(line({12, 8.8}, {12, 13.6}), 2.4);
+         mark.addPath(circle({12, 17.2}, 1.35));
+         c.fill(triangle.subtracted(mark));
+     }},
+    {"face.smiling",
+     [](Canvas& c) {
+         c.stroke(circle({12, 12}, 9.5));
+         c.fill(circle({8.8, 9.8}, 1.4));
+         c.fill(circle({15.2, 9.8}, 1.4));
+         c.stroke(arc({12, 12.5}, 5, 200, 140));
+     }},
+    {"figure.stand",
+     [](Canvas& c) {
+         c.fill(circle({12, 4.2}, 2.3));
+         c.stroke(line({12, 8.5}, {12, 15}), 2.6);
+         c.stroke(polyline({{7, 11.5}, {12, 9}, {17, 11.5}}));
+         c.stroke(polyline({{9, 21.5}, {12, 15}, {15, 21.5}}));
+     }},
+    {"folder.badge.plus",
+     [](Canvas& c) {
+         c.stroke(polygon({{2.5, 6}, {8.5, 6}, {10.5, 8}, {19, 8}, {19, 19}, {2.5, 19}}));
+         c.stroke(plusPath({18.5, 17.5}, 3.5), 2.2);
+     }},
+    {"gearshape",
+     [](Canvas& c) {
+         c.stroke(gearPath(8, 10, 8), 1.8);
+         c.stroke(circle({12, 12}, 3.2), 1.8);
+     }},
+    {"gearshape.fill",
+     [](Canvas& c) { c.fill(gearPath(8, 10.5, 8.3).subtracted(circle({12, 12}, 3.2))); }},
+    {"info.circle",
+     [](Canvas& c) {
+         c.stroke(circle({12, 12}, 9.5));
+         c.fill(circle({12, 7.6}, 1.4));
+         c.stroke(line({12, 11}, {12, 17}), 2.2);
+     }},
+    {"keyboard",
+     [](Canvas& c) {
+         c.stroke(keyboardBody(), 1.8);
+         c.fill(keyboardKeys());
+     }},
+    {"keyboard.badge.ellipsis",
+     [](Canvas& c) {
+         c.stroke(rounded(2, 4, 17, 12, 2.5), 1.8);
+         for (int i = 0; i < 3; ++i) c.fill(circle({14 + i * 3.5, 20}, 1.4));
+     }},
+    {"magnifyingglass",
+     [](Canvas& c) {
+         c.stroke(circle({10, 10}, 6.5), 2.2);
+         c.stroke(line({15, 15}, {20.5, 20.5}), 2.8);
+     }},
+    {"magnifyingglass.circle",
+     [](Canvas& c) {
+         c.stroke(circle({12, 12}, 10), 1.8, 0.55);
+         c.stroke(circle({11, 11}, 3.8), 1.9);
+         c.stroke(line({13.8, 13.8}, {16.8, 16.8}), 2.2);
+     }},
+    {"mic.fill",
+     [](Canvas& c) {
+         c.fill(rounded(8.5, 2, 7, 12.5, 3.5));
+         c.stroke(arc({12, 10.5}, 6.5, 180, 180));
+         c.stroke(line({12, 17}, {12, 21.5}));
+     }},
+    {"minus.rectangle",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 5, 19, 14, 3));
+         c.stroke(line({8, 12}, {16, 12}), 2.2);
+     }},
+    {"moon.zzz.fill",
+     [](Canvas& c) {
+         c.fill(moonPath());
+         c.stroke(zPath(15, 2.5, 4), 1.5);
+         c.stroke(zPath(19.5, 8, 3), 1.3);
+     }},
+    {"pause.fill",
+     [](Canvas& c) {
+         c.fill(rounded(6, 4.5, 4, 15, 1.2));
+         c.fill(rounded(14, 4.5, 4, 15, 1.2));
+     }},
+    {"play.fill", [](Canvas& c) { c.fill(polygon({{7, 4.5}, {19, 12}, {7, 19.5}})); }},
+    {"plus", [](Canvas& c) { c.stroke(plusPath({12, 12}, 7.5), 2.4); }},
+    {"puzzlepiece.extension", [](Canvas& c) { c.stroke(puzzlePath(), 1.8); }},
+    {"puzzlepiece.extension.fill", [](Canvas& c) { c.fill(puzzlePath()); }},
+    {"quote.bubble",
+     [](Canvas& c) {
+         QPainterPath bubble = rounded(2.5, 3.5, 19, 14, 4);
+         bubble = bubble.united(polygon({{6, 16}, {6, 21}, {11, 16}}));
+         c.stroke(bubble, 1.8);
+         c.fill(circle({9, 10.5}, 1.6));
+         c.fill(circle({15, 10.5}, 1.6));
+     }},
+    {"record.circle.fill",
+     [](Canvas& c) {
+         c.fill(circle({12, 12}, 10).subtracted(circle({12, 12}, 6.5)), 0.45);
+         c.fill(circle({12, 12}, 5));
+     }},
+    {"rectangle.bottomhalf.filled",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
+         c.fill(rounded(2.5, 4, 19, 16, 3).intersected(rect(0, 12, 24, 12)));
+     }},
+    {"rectangle.lefthalf.filled",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
+         c.fill(rounded(2.5, 4, 19, 16, 3).intersected(rect(0, 0, 12, 24)));
+     }},
+    {"rectangle.on.rectangle",
+     [](Canvas& c) {
+         c.stroke(rounded(6.5, 3.5, 15, 11, 2.5), 1.8, 0.55);
+         c.stroke(rounded(2.5, 8.5, 15, 11, 2.5), 1.8);
+     }},
+    {"rectangle.righthalf.filled",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
+         c.fill(rounded(2.5, 4, 19, 16, 3).intersected(rect(12, 0, 12, 24)));
+     }},
+    {"rectangle.tophalf.filled",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
+         c.fill(rounded(2.5, 4, 19, 16, 3).intersected(rect(0, 0, 24, 12)));
+     }},
+    {"safari",
+     [](Canvas& c) {
+         c.stroke(circle({12, 12}, 9.5), 1.8);
+         c.fill(polygon({{16.5, 7.5}, {13.2, 13.2}, {10.8, 10.8}}));
+         c.fill(polygon({{7.5, 16.5}, {10.8, 10.8}, {13.2, 13.2}}), 0.45);
+     }},
+    {"scope",
+     [](Canvas& c) {
+         c.stroke(circle({12, 12}, 7.5), 1.8);
+         c.stroke(line({12, 1.5}, {12, 6.5}), 1.8);
+         c.stroke(line({12, 17.5}, {12, 22.5}), 1.8);
+         c.stroke(line({1.5, 12}, {6.5, 12}), 1.8);
+         c.stroke(line({17.5, 12}, {22.5, 12}), 1.8);
+         c.fill(circle({12, 12}, 1.6));
+     }},
+    {"scroll",
+     [](Canvas& c) {
+         c.stroke(polyline({{7, 4}, {17, 4}, {17, 18}}), 1.8);
+         c.stroke(rounded(4, 4, 6, 4, 2), 1.8);
+         c.stroke(polyline({{7, 8}, {7, 20}, {19, 20}}), 1.8);
+         c.stroke(line({10, 11}, {14, 11}), 1.6, 0.55);
+         c.stroke(line({10, 14.5}, {14, 14.5}), 1.6, 0.55);
+     }},
+    {"sidebar.leading",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
+         c.stroke(line({9, 4.5}, {9, 19.5}), 1.8);
+         c.stroke(line({4.8, 8}, {6.8, 8}), 1.4, 0.55);
+         c.stroke(line({4.8, 11}, {6.8, 11}), 1.4, 0.55);
+     }},
+    {"speedometer",
+     [](Canvas& c) {
+         c.stroke(arc({12, 14}, 9, -20, 220), 2);
+         c.stroke(line({12, 14}, {16.5, 8.5}), 2.2);
+         c.fill(circle({12, 14}, 1.8));
+     }},
+    {"square.grid.2x2",
+     [](Canvas& c) {
+         for (const QPointF at : {QPointF(3, 3), QPointF(13, 3), QPointF(3, 13), QPointF(13, 13)}) {
+             c.stroke(rounded(at.x(), at.y(), 8, 8, 2), 1.7);
+         }
+     }},
+    {"square.grid.2x2.fill",
+     [](Canvas& c) {
+         for (const QPointF at : {QPointF(3, 3), QPointF(13, 3), QPointF(3, 13), QPointF(13, 13)}) {
+             c.fill(rounded(at.x(), at.y(), 8, 8, 2));
+         }
+     }},
+    {"terminal",
+     [](Canvas& c) {
+         c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
+         c.stroke(polyline({{6.5, 9}, {9.5, 12}, {6.5, 15}}), 1.9);
+         c.stroke(line({11.5, 15.5}, {16.5, 15.5}), 1.9);
+     }},
+    {"text.cursor",
+     [](Canvas& c) {
+         c.stroke(line({12, 5}, {12, 19}), 2);
+         c.stroke(line({8.5, 4}, {15.5, 4}), 2);
+         c.stroke(line({8.5, 20}, {15.5, 20}), 2);
+     }},
+    {"trash",
+     [](Canvas& c) {
+         c.stroke(line({4, 6.5}, {20, 6.5}), 1.8);
+         c.stroke(polyline({{9, 6}, {9.5, 3.5}, {14.5, 3.5}, {15, 6}}), 1.6);
+         c.stroke(polygon({{6, 6.5}, {7.2, 20.5}, {16.8, 20.5}, {18, 6.5}}), 1.8);
+         c.stroke(line({10.2, 10}, {10.4, 17}), 1.4, 0.55);
+         c.stroke(line({13.8, 10}, {13.6, 17}), 1.4, 0.55);
+     }},
+    {"xmark", [](Canvas& c) { c.stroke(xPath(6), 2.4); }},
+    {"xmark.square",
+     [](Canvas& c) {
+         c.stroke(rounded(3, 3, 18, 18, 4), 1.8);
+         c.stroke(xPath(8.5), 2);
+     }},
+};
+
+Drawing find(std::string_view name) {
+    const auto found = std::lower_bound(std::begin(table), std::end(table), name,
+                                        [](const auto& entry, std::string_view key) {
+                                            return entry.first < key;
+                                        });
+    return found != std::end(table) && found->first == name ? found->second : nullptr;
+}
+
+// The placeholder of a name without a drawing: a faint rounded square.
+void placeholder(Canvas& canvas) { canvas.stroke(rounded(4, 4, 16, 16, 4), 1.6, 0.6); }
+
+}  // namespace
+
+bool SystemSymbols::has(std::string_view name) { return find(name) != nullptr; }
+
+std::vector<std::string_view> SystemSymbols::names() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : table) names.push_back(entry.first);
+    return names;
+}
+
+void SystemSymbols::paint(QPainter& painter, std::string_view name, const QRectF& box,
+                          const QColor& color) {
+    const double side = std::min(box.width(), box.height());
+    if (side <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    Canvas canvas(painter, color);
+    if (const Drawing draw = find(name)) draw(canvas);
+    else placeholder(canvas);
+    painter.restore();
+}
+
+QPixmap SystemSymbols::pixmap(std::string_view name, const QColor& color, int size,
+                              double devicePixelRatio) {
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, name, QRectF(0, 0, size, size), color);
+    return pixmap;
+}
+
+QIcon SystemSymbols::icon(std::string_view name, const QColor& color, int size) {
+    QIcon icon;
+    icon.addPixmap(pixmap(name, color, size, 1));
+    icon.addPixmap(pixmap(name, color, size, 2));
+    return icon;
+}
+
+void SystemSymbols::tag(QWidget* widget, std::string_view name) {
+    widget->setProperty(property, QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+}  // namespace nuvek

@@ -46,6 +46,7 @@ void AppDelegate::installModelHandlers() {
     model_.classicTabSwitcherHUDHandler = [weak](const ClassicTabSwitcherHUDState& state) {
         if (const auto self = weak.lock()) (*self)->handleClassicTabSwitcherHUD(state);
     };
+    model_operations::installOpenPanel(model_);
 }
 
 // ---------------------------------------------------------------- application events

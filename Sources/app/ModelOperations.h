@@ -4,6 +4,7 @@
 
 #include "NotificationCenter.h"
 #include "app/NotificationNames.h"
+#include "app/OpenPanelDialog.h"
 #include "ui/ModelHeaders.h"
 
 namespace nuvek::model_operations {
@@ -72,6 +73,16 @@ void showSleepPanel(Model& model) {
         if (model.presentWindowHandler) model.presentWindowHandler();
         model.sleepPanelRequestID = model.sleepPanelRequestID.get() + 1;
         model.statusMessage = std::string("已打开睡眠面板。");
+    }
+}
+
+// Gives the model the file chooser for its open panel.
+template <class Model>
+void installOpenPanel(Model& model) {
+    if constexpr (requires { model.openPanelHandler; }) {
+        model.openPanelHandler = [](const auto& request, auto completion) {
+            OpenPanelDialog::begin(OpenPanelDialog::optionsOf(request), std::move(completion));
+        };
     }
 }
 

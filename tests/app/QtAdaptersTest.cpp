@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -10,10 +12,12 @@
 
 #include <thread>
 
+#include "app/OpenPanelDialog.h"
 #include "app/TrayStatusBar.h"
 #include "app/TrayStatusItemView.h"
 #include "qt/QtMainQueue.h"
 #include "qt/QtScreens.h"
+#include "support/TemporaryFolder.h"
 
 namespace nuvek {
 namespace {
@@ -103,6 +107,38 @@ TEST(TrayStatusBarTest, DrawsTheTitleIntoTheIconAndHidesZeroLengthItems) {
 
     bar.removeItem(item);
     EXPECT_EQ(bar.viewOf(*item), nullptr);
+}
+
+QFileDialog* openDialog() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+TEST(OpenPanelDialogTest, AnswersOnceWithTheChosenItemOrNothing) {
+    test::TemporaryFolder folder;
+    const auto chosen = folder.path() / "Notes.app";
+    test::writeTextFile(chosen, "");
+    std::vector<std::optional<std::filesystem::path>> answers;
+    const OpenPanelDialog::Options options{
+        "选择 App、文件或文件夹", "选择", true, true, false, folder.path()};
+    OpenPanelDialog::begin(options, [&](auto item) { answers.push_back(item); });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择 App、文件或文件夹"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("选择"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog->reject();
+
+    OpenPanelDialog::begin(options, [&](auto item) { answers.push_back(item); });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(chosen.string()));
+    QMetaObject::invokeMethod(dialog, "accept");  // as the confirming button does
+    EXPECT_EQ(answers, (std::vector<std::optional<std::filesystem::path>>{std::nullopt, chosen}));
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ QEasingCurve easeOut() {
 
 }  // namespace
 
-AnimatedProgress::AnimatedProgress(QWidget* owner, int milliseconds,
-                                   std::function<void()> changed)
+AnimatedProgress::AnimatedProgress(QWidget* owner, int milliseconds, std::function<void()> changed)
     : owner_(owner), animation_(new QVariantAnimation(owner)), changed_(std::move(changed)) {
     animation_->setDuration(milliseconds);
     animation_->setEasingCurve(easeOut());

@@ -55,7 +55,8 @@ class ModuleStrip final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
+        const QPainterPath shape =
+            continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
         painter.fillPath(shape, Theme::white(0.35));
         painter.fillPath(shape, Theme::rgb(0.97, 0.975, 0.98, 0.45));  // the thin material
         painter.setPen(QPen(Theme::hairline(), 1));
@@ -66,8 +67,7 @@ class ModuleStrip final : public QWidget {
 }  // namespace
 
 AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refresh,
-                                           std::function<void()> onShowKeepAwake,
-                                           QWidget* parent)
+                                           std::function<void()> onShowKeepAwake, QWidget* parent)
     : QWidget(parent), model_(model), onShowKeepAwake_(std::move(onShowKeepAwake)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
@@ -146,7 +146,9 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
     refresh.watch(this, [this] { this->refresh(); });
 }
 
-void AppTopNavigationView::refresh() { bindings_.update(); }
+void AppTopNavigationView::refresh() {
+    bindings_.update();
+}
 
 void AppTopNavigationView::paintEvent(QPaintEvent*) {
     // The bar's material, to the window's edges, with a hairline along its bottom.

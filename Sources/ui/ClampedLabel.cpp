@@ -47,7 +47,9 @@ QStringList ClampedLabel::linesFor(double width) const {
     return lines;
 }
 
-QStringList ClampedLabel::shownLines() const { return linesFor(width()); }
+QStringList ClampedLabel::shownLines() const {
+    return linesFor(width());
+}
 
 QSize ClampedLabel::sizeHint() const {
     const QFontMetricsF metrics(font());

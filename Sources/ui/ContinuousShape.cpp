@@ -21,7 +21,8 @@ QPointF at(const Corner& corner, double r, double back, double out) {
 
 void addCorner(QPainterPath& path, const Corner& c, double r) {
     path.lineTo(at(c, r, reach, 0));
-    path.cubicTo(at(c, r, 1.08849323, 0), at(c, r, 0.86840689, 0), at(c, r, 0.63149399, 0.07491100));
+    path.cubicTo(at(c, r, 1.08849323, 0), at(c, r, 0.86840689, 0),
+                 at(c, r, 0.63149399, 0.07491100));
     path.cubicTo(at(c, r, 0.37282392, 0.16906001), at(c, r, 0.16906001, 0.37282392),
                  at(c, r, 0.07491100, 0.63149399));
     path.cubicTo(at(c, r, 0, 0.86840689), at(c, r, 0, 1.08849323), at(c, r, 0, reach));

@@ -42,23 +42,28 @@ void HotkeyCell::setState(const QString& text, bool active) {
     QWidget::update();
 }
 
-QString HotkeyCell::shownText() const { return active_ ? QStringLiteral("按下组合键") : text_; }
+QString HotkeyCell::shownText() const {
+    return active_ ? QStringLiteral("按下组合键") : text_;
+}
 
 QRectF HotkeyCell::cellRect() const {
     const QRectF area = QRectF(rect()).adjusted(outerInset, 0, -outerInset, 0);
     return QRectF(area.left(), area.center().y() - labelHeight / 2, area.width(), labelHeight);
 }
 
-void HotkeyCell::resizeEvent(QResizeEvent*) { capture_->setGeometry(cellRect().toRect()); }
+void HotkeyCell::resizeEvent(QResizeEvent*) {
+    capture_->setGeometry(cellRect().toRect());
+}
 
 void HotkeyCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF cell = cellRect();
     // The shadow falls into the cell's own margin.
-    shadow_.paint(painter, active_ ? ShadowSpec{cell, radius, false,
-                                                Theme::opacity(Theme::accent(), 0.16), 8, {0, 4}}
-                                   : ShadowSpec{cell, radius, false, Theme::black(0.025), 4, {0, 2}});
+    shadow_.paint(
+        painter,
+        active_ ? ShadowSpec{cell, radius, false, Theme::opacity(Theme::accent(), 0.16), 8, {0, 4}}
+                : ShadowSpec{cell, radius, false, Theme::black(0.025), 4, {0, 2}});
     QLinearGradient fill(cell.topLeft(), cell.bottomRight());
     if (active_) {
         fill.setColorAt(0, Theme::opacity(Theme::accent(), 0.14));
@@ -68,8 +73,8 @@ void HotkeyCell::paintEvent(QPaintEvent*) {
         fill.setColorAt(1, Theme::white(0.8));
     }
     const double border = active_ ? 2 : 1;
-    const QPainterPath shape =
-        continuousRoundedRect(cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius);
+    const QPainterPath shape = continuousRoundedRect(
+        cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius);
     painter.fillPath(shape, fill);
     painter.setPen(QPen(active_ ? Theme::accent() : Theme::opacity(Theme::line(), 0.65), border));
     painter.drawPath(shape);

@@ -15,6 +15,8 @@ KeyCaptureView::KeyCaptureView(QWidget* parent) : QWidget(parent) {
 
 void KeyCaptureView::setActive(bool active) {
     active_ = active;
+    // Lets application-wide key monitors leave a capturing view its keys.
+    setProperty("capturesKeys", active);
     if (!active || focusRequested_) return;
     focusRequested_ = true;
     QTimer::singleShot(0, this, [this] {

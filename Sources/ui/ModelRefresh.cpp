@@ -21,7 +21,9 @@ std::uint64_t ModelRefresh::watch(QWidget* owner, Refresh refresh) {
     return id;
 }
 
-void ModelRefresh::unwatch(std::uint64_t id) { entries_.erase(id); }
+void ModelRefresh::unwatch(std::uint64_t id) {
+    entries_.erase(id);
+}
 
 void ModelRefresh::schedule() {
     // The signal fires before the field stores its value: read the model only once the

@@ -16,8 +16,8 @@ PremiumPanel::PremiumPanel(double radius, double shadowRadius, double shadowY, Q
       shadowY_(shadowY) {}
 
 std::optional<ShadowSpec> PremiumPanel::shadow() const {
-    return ShadowSpec{QRectF(rect()), radius_, false, Theme::softShadow(), shadowRadius_,
-                      {0, shadowY_}};
+    return ShadowSpec{QRectF(rect()),      radius_,       false,
+                      Theme::softShadow(), shadowRadius_, {0, shadowY_}};
 }
 
 void PremiumPanel::paintBackground(QPainter& painter, const QRectF& rect, double radius) {

@@ -30,8 +30,8 @@ void ShortcutTableHeaderRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The band follows the card's rounded top corners.
-    QPainterPath card = continuousRoundedRect(QRectF(0, 0, width(), rowHeight + 4 * cornerRadius_),
-                                              cornerRadius_);
+    QPainterPath card =
+        continuousRoundedRect(QRectF(0, 0, width(), rowHeight + 4 * cornerRadius_), cornerRadius_);
     painter.setClipPath(card);
     QLinearGradient band(0, 0, width(), 0);
     band.setColorAt(0, Theme::chrome());

@@ -16,24 +16,37 @@ QString qt(std::string_view text) {
 }
 
 // White space and line breaks trimmed from both ends.
-QString trimmed(std::string_view text) { return qt(text).trimmed(); }
+QString trimmed(std::string_view text) {
+    return qt(text).trimmed();
+}
 
 std::string windowPresetDescription(std::string_view target) {
     const auto preset = windowPresetFromRaw(target);
     if (!preset) return "调整当前窗口位置。";
     switch (*preset) {
-        case WindowPreset::leftHalf: return "把当前窗口放到屏幕左半边。";
-        case WindowPreset::rightHalf: return "把当前窗口放到屏幕右半边。";
-        case WindowPreset::topHalf: return "把当前窗口放到屏幕上半边。";
-        case WindowPreset::bottomHalf: return "把当前窗口放到屏幕下半边。";
-        case WindowPreset::topLeft: return "把当前窗口放到屏幕左上角。";
-        case WindowPreset::topRight: return "把当前窗口放到屏幕右上角。";
-        case WindowPreset::bottomLeft: return "把当前窗口放到屏幕左下角。";
-        case WindowPreset::bottomRight: return "把当前窗口放到屏幕右下角。";
+        case WindowPreset::leftHalf:
+            return "把当前窗口放到屏幕左半边。";
+        case WindowPreset::rightHalf:
+            return "把当前窗口放到屏幕右半边。";
+        case WindowPreset::topHalf:
+            return "把当前窗口放到屏幕上半边。";
+        case WindowPreset::bottomHalf:
+            return "把当前窗口放到屏幕下半边。";
+        case WindowPreset::topLeft:
+            return "把当前窗口放到屏幕左上角。";
+        case WindowPreset::topRight:
+            return "把当前窗口放到屏幕右上角。";
+        case WindowPreset::bottomLeft:
+            return "把当前窗口放到屏幕左下角。";
+        case WindowPreset::bottomRight:
+            return "把当前窗口放到屏幕右下角。";
         case WindowPreset::maximize:
-            return "保留 Dock 和顶部菜单栏/状态栏，左右上下 100% 铺满可用区域；再次触发恢复原大小。";
-        case WindowPreset::center: return "把当前窗口移到屏幕中间。";
-        case WindowPreset::minimize: return "最小化当前窗口。";
+            return "保留 Dock 和顶部菜单栏/状态栏，左右上下 100% "
+                   "铺满可用区域；再次触发恢复原大小。";
+        case WindowPreset::center:
+            return "把当前窗口移到屏幕中间。";
+        case WindowPreset::minimize:
+            return "最小化当前窗口。";
     }
     return "调整当前窗口位置。";
 }
@@ -75,18 +88,28 @@ std::string shortcutCategoryTag(const ShortcutItem& item) {
 
 std::string shortcutDescription(const ShortcutItem& item) {
     switch (item.action) {
-        case ShortcutAction::openApp: return shortcutOpenTargetDescription(item);
-        case ShortcutAction::openURL: return shortcutURLDescription(item.target);
-        case ShortcutAction::runShell: return "运行一段本机命令。";
-        case ShortcutAction::showPanel: return "打开本软件的快捷键面板。";
-        case ShortcutAction::showLauncher: return "打开 App 启动器，可搜索 App、计算和网页。";
-        case ShortcutAction::showSleepPanel: return "打开睡眠面板；不会直接开启睡眠会话。";
-        case ShortcutAction::windowPreset: return windowPresetDescription(item.target);
+        case ShortcutAction::openApp:
+            return shortcutOpenTargetDescription(item);
+        case ShortcutAction::openURL:
+            return shortcutURLDescription(item.target);
+        case ShortcutAction::runShell:
+            return "运行一段本机命令。";
+        case ShortcutAction::showPanel:
+            return "打开本软件的快捷键面板。";
+        case ShortcutAction::showLauncher:
+            return "打开 App 启动器，可搜索 App、计算和网页。";
+        case ShortcutAction::showSleepPanel:
+            return "打开睡眠面板；不会直接开启睡眠会话。";
+        case ShortcutAction::windowPreset:
+            return windowPresetDescription(item.target);
         case ShortcutAction::nativeFullScreen:
             return "进入绿色按钮里的“全屏幕 → 整个屏幕”；再次触发退出。";
-        case ShortcutAction::sendShortcut: return sendShortcutDescription(item);
-        case ShortcutAction::closeWindowSmart: return "浏览器关闭当前标签页；其他 App 关闭当前窗口。";
-        case ShortcutAction::insertText: return "把预设文字输入到当前光标位置。";
+        case ShortcutAction::sendShortcut:
+            return sendShortcutDescription(item);
+        case ShortcutAction::closeWindowSmart:
+            return "浏览器关闭当前标签页；其他 App 关闭当前窗口。";
+        case ShortcutAction::insertText:
+            return "把预设文字输入到当前光标位置。";
     }
     return {};
 }
@@ -122,8 +145,11 @@ std::string shortcutSendShortcutText(std::string_view target) {
 
 std::string shortcutDisplayName(const ShortcutItem& item) {
     QString name = trimmed(item.name);
-    if (name.startsWith(QStringLiteral("打开 "))) name = name.mid(3);
-    else if (name.startsWith(QStringLiteral("打开"))) name = name.mid(2);
+    if (name.startsWith(QStringLiteral("打开 "))) {
+        name = name.mid(3);
+    } else if (name.startsWith(QStringLiteral("打开"))) {
+        name = name.mid(2);
+    }
     return name.isEmpty() ? std::string("这个 App") : name.toStdString();
 }
 

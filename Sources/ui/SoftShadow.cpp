@@ -60,14 +60,14 @@ void blur(QImage& image, double blurRadius) {
 void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
     if (spec.color.alpha() == 0 || spec.shape.isEmpty()) return;
     const QRect shape = spec.shape.toAlignedRect();
-    const Key key{shape.width(), shape.height(), spec.radius, spec.capsule, spec.color.rgba(),
-                  spec.blur};
+    const Key key{shape.width(), shape.height(),    spec.radius,
+                  spec.capsule,  spec.color.rgba(), spec.blur};
     if (image_.isNull() || !(key == key_)) {
         key_ = key;
         pad_ = spec.blur > 0 ? int(std::ceil(spec.blur * 1.5)) + 1 : 0;
         // A corner's reach (continuous corners reach about 1.53 radii) plus the blur's.
-        const double corner = spec.capsule ? std::min(shape.width(), shape.height()) / 2.0
-                                           : spec.radius * 1.53;
+        const double corner =
+            spec.capsule ? std::min(shape.width(), shape.height()) / 2.0 : spec.radius * 1.53;
         const int keep = int(std::ceil(corner)) + 2 * pad_ + 1;
         const int width = shape.width() > 2 * keep + 1 ? 2 * keep + 1 : shape.width();
         const int height = shape.height() > 2 * keep + 1 ? 2 * keep + 1 : shape.height();
@@ -81,9 +81,8 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
         const QRectF small(pad_, pad_, width, height);
         // Blur an opaque mask, then tint it: a faint colour blurred directly would lose its
         // few levels of opacity to rounding and band.
-        shapePainter.fillPath(spec.capsule ? capsule(small)
-                                           : continuousRoundedRect(small, spec.radius),
-                              Qt::black);
+        shapePainter.fillPath(
+            spec.capsule ? capsule(small) : continuousRoundedRect(small, spec.radius), Qt::black);
         shapePainter.end();
         if (spec.blur > 0) blur(image_, spec.blur);
         QPainter tint(&image_);
@@ -98,15 +97,20 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
     }
     // Nine slices: the column after `sliceLeft_` and the row after `sliceTop_` stretch.
     const auto cuts = [](double start, double total, int source, int first) {
-        // Source edges and target edges of the three bands along one axis.
-        if (first == 0) return std::array<std::pair<double, double>, 4>{
-                   {{0, start}, {0, start}, {double(source), start + total},
-                    {double(source), start + total}}};
+        // Source edges and target edges of the three bands along one axis; an axis that is not
+        // sliced has one band.
+        using Cuts = std::array<std::pair<double, double>, 4>;
+        if (first == 0) {
+            return Cuts{{{0, start},
+                         {0, start},
+                         {double(source), start + total},
+                         {double(source), start + total}}};
+        }
         const double last = source - first - 1;
-        return std::array<std::pair<double, double>, 4>{{{0, start},
-                                                          {double(first), start + first},
-                                                          {double(first + 1), start + total - last},
-                                                          {double(source), start + total}}};
+        return Cuts{{{0, start},
+                     {double(first), start + first},
+                     {double(first + 1), start + total - last},
+                     {double(source), start + total}}};
     };
     const auto xs = cuts(whole.left(), whole.width(), image_.width(), sliceLeft_);
     const auto ys = cuts(whole.top(), whole.height(), image_.height(), sliceTop_);

@@ -48,8 +48,11 @@ QPainterPath polyline(std::initializer_list<QPointF> points) {
     QPainterPath path;
     bool first = true;
     for (const QPointF& point : points) {
-        if (first) path.moveTo(point);
-        else path.lineTo(point);
+        if (first) {
+            path.moveTo(point);
+        } else {
+            path.lineTo(point);
+        }
         first = false;
     }
     return path;
@@ -87,7 +90,9 @@ QPainterPath arc(QPointF centre, double radius, double startDegrees, double swee
     path.arcTo(box, startDegrees, sweepDegrees);
     return path;
 }
-QPainterPath checkPath() { return polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}); }
+QPainterPath checkPath() {
+    return polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}});
+}
 QPainterPath xPath(double inset) {
     QPainterPath path = line({inset, inset}, {24 - inset, 24 - inset});
     path.addPath(line({24 - inset, inset}, {inset, 24 - inset}));
@@ -117,8 +122,11 @@ QPainterPath gearPath(int teeth, double outer, double inner) {
         const double angle = 2 * std::numbers::pi * i / steps;
         const double radius = (i % 4 == 0 || i % 4 == 1) ? outer : inner;
         const QPointF point = centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
-        if (i == 0) path.moveTo(point);
-        else path.lineTo(point);
+        if (i == 0) {
+            path.moveTo(point);
+        } else {
+            path.lineTo(point);
+        }
     }
     path.closeSubpath();
     return path;
@@ -129,11 +137,14 @@ QPainterPath puzzlePath() {
     path = path.united(circle({18.5, 13.5}, 2.6));
     return path;
 }
-QPainterPath keyboardBody() { return rounded(2, 6, 20, 13, 2.5); }
+QPainterPath keyboardBody() {
+    return rounded(2, 6, 20, 13, 2.5);
+}
 QPainterPath keyboardKeys() {
     QPainterPath path;
     for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col) path.addRect(QRectF(4.6 + col * 3.3, 8.6 + row * 3, 1.8, 1.6));
+        for (int col = 0; col < 5; ++col)
+            path.addRect(QRectF(4.6 + col * 3.3, 8.6 + row * 3, 1.8, 1.6));
     }
     path.addRect(QRectF(7.5, 15, 9, 1.6));
     return path;
@@ -180,16 +191,21 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(polyline({{19, 13.5}, {19, 19}, {13.5, 19}}));
      }},
     {"bolt.fill",
-     [](Canvas& c) { c.fill(polygon({{13.5, 2}, {5, 13.5}, {11, 13.5}, {9.5, 22}, {19, 9.5}, {12.8, 9.5}})); }},
+     [](Canvas& c) {
+         c.fill(polygon({{13.5, 2}, {5, 13.5}, {11, 13.5}, {9.5, 22}, {19, 9.5}, {12.8, 9.5}}));
+     }},
     {"checkmark", [](Canvas& c) { c.stroke(checkPath(), 2.6); }},
     {"checkmark.circle.fill",
-     [](Canvas& c) { c.fill(circle({12, 12}, 10).subtracted(outline(checkPath(), 2.4))); }},
-    {"chevron.down", [](Canvas& c) { c.stroke(polyline({{6, 9}, {12, 15}, {18, 9}}), 2.6); }},
+     [](Canvas& c) {
+         c.fill(circle({12, 12}, 10).subtracted(outline(checkPath(), 2.4)));
+     }},
+    {"chevron.down",
+     [](Canvas& c) {
+         c.stroke(polyline({{6, 9}, {12, 15}, {18, 9}}), 2.6);
+     }},
     {"command", [](Canvas& c) { c.stroke(commandPath(3), 1.8); }},
     {"command.square.fill",
-     [](Canvas& c) {
-         c.fill(rounded(2, 2, 20, 20, 5).subtracted(outline(commandPath(6), 1.6)));
-     }},
+     [](Canvas& c) { c.fill(rounded(2, 2, 20, 20, 5).subtracted(outline(commandPath(6), 1.6))); }},
     {"display",
      [](Canvas& c) {
          c.stroke(rounded(2.5, 4, 19, 12.5, 2));
@@ -229,7 +245,9 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(circle({12, 12}, 3.2), 1.8);
      }},
     {"gearshape.fill",
-     [](Canvas& c) { c.fill(gearPath(8, 10.5, 8.3).subtracted(circle({12, 12}, 3.2))); }},
+     [](Canvas& c) {
+         c.fill(gearPath(8, 10.5, 8.3).subtracted(circle({12, 12}, 3.2)));
+     }},
     {"info.circle",
      [](Canvas& c) {
          c.stroke(circle({12, 12}, 9.5));
@@ -279,8 +297,14 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.fill(rounded(6, 4.5, 4, 15, 1.2));
          c.fill(rounded(14, 4.5, 4, 15, 1.2));
      }},
-    {"play.fill", [](Canvas& c) { c.fill(polygon({{7, 4.5}, {19, 12}, {7, 19.5}})); }},
-    {"plus", [](Canvas& c) { c.stroke(plusPath({12, 12}, 7.5), 2.4); }},
+    {"play.fill",
+     [](Canvas& c) {
+         c.fill(polygon({{7, 4.5}, {19, 12}, {7, 19.5}}));
+     }},
+    {"plus",
+     [](Canvas& c) {
+         c.stroke(plusPath({12, 12}, 7.5), 2.4);
+     }},
     {"puzzlepiece.extension", [](Canvas& c) { c.stroke(puzzlePath(), 1.8); }},
     {"puzzlepiece.extension.fill", [](Canvas& c) { c.fill(puzzlePath()); }},
     {"quote.bubble",
@@ -398,19 +422,22 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
 };
 
 Drawing find(std::string_view name) {
-    const auto found = std::lower_bound(std::begin(table), std::end(table), name,
-                                        [](const auto& entry, std::string_view key) {
-                                            return entry.first < key;
-                                        });
+    const auto found =
+        std::lower_bound(std::begin(table), std::end(table), name,
+                         [](const auto& entry, std::string_view key) { return entry.first < key; });
     return found != std::end(table) && found->first == name ? found->second : nullptr;
 }
 
 // The placeholder of a name without a drawing: a faint rounded square.
-void placeholder(Canvas& canvas) { canvas.stroke(rounded(4, 4, 16, 16, 4), 1.6, 0.6); }
+void placeholder(Canvas& canvas) {
+    canvas.stroke(rounded(4, 4, 16, 16, 4), 1.6, 0.6);
+}
 
 }  // namespace
 
-bool SystemSymbols::has(std::string_view name) { return find(name) != nullptr; }
+bool SystemSymbols::has(std::string_view name) {
+    return find(name) != nullptr;
+}
 
 std::vector<std::string_view> SystemSymbols::names() {
     std::vector<std::string_view> names;
@@ -427,8 +454,11 @@ void SystemSymbols::paint(QPainter& painter, std::string_view name, const QRectF
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
     painter.scale(side / 24.0, side / 24.0);
     Canvas canvas(painter, color);
-    if (const Drawing draw = find(name)) draw(canvas);
-    else placeholder(canvas);
+    if (const Drawing draw = find(name)) {
+        draw(canvas);
+    } else {
+        placeholder(canvas);
+    }
     painter.restore();
 }
 

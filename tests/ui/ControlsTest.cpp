@@ -32,8 +32,8 @@ TEST(Theme, ColoursAreFixedValues) {
     EXPECT_NEAR(Theme::opacity(Theme::glassLine(), 0.5).alphaF(), 0.36, 0.002);
     // A radius of 0 is a plain rectangle; a large one stays inside the rectangle.
     EXPECT_EQ(continuousRoundedRect(QRectF(0, 0, 40, 20), 0).boundingRect(), QRectF(0, 0, 40, 20));
-    EXPECT_TRUE(QRectF(0, 0, 40, 20).contains(
-        continuousRoundedRect(QRectF(0, 0, 40, 20), 30).boundingRect()));
+    EXPECT_TRUE(QRectF(0, 0, 40, 20)
+                    .contains(continuousRoundedRect(QRectF(0, 0, 40, 20), 30).boundingRect()));
 }
 
 TEST(SystemSymbolsTest, EveryNameDrawsAndAnUnknownNameGetsAPlaceholder) {
@@ -84,7 +84,8 @@ TEST(Controls, DisabledGlassButtonTurnsGreyAtReducedOpacityAndKeepsAWhitePromine
     // Disabled: white 0.5 to chrome 0.52 at opacity 0.52 over white: nearly white.
     EXPECT_GT(sample(*disabled).lightness(), 240);
     // Enabled: the accent gradient.
-    EXPECT_TRUE(near(sample(*enabled), Theme::accent(), 40)) << sample(*enabled).name().toStdString();
+    EXPECT_TRUE(near(sample(*enabled), Theme::accent(), 40))
+        << sample(*enabled).name().toStdString();
 
     GlassButton muted("取消", "xmark", Theme::muted(), false);
     muted.setEnabled(false);
@@ -162,7 +163,8 @@ TEST(Controls, PillAndChipKeepTheirHeightsAndShowTheirColour) {
     pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     // The capsule's fill beside the text: teal at 0.1 over white.
     const QColor fill = image.pixelColor(5, pill.height() / 2);
-    EXPECT_TRUE(near(fill, over(Theme::opacity(Theme::teal(), 0.1)), 3)) << fill.name().toStdString();
+    EXPECT_TRUE(near(fill, over(Theme::opacity(Theme::teal(), 0.1)), 3))
+        << fill.name().toStdString();
 }
 
 TEST(Controls, InlineTextFieldShowsItsPlaceholderAndHandsOnEveryTypedCharacter) {

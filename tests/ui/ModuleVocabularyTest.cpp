@@ -24,11 +24,16 @@ TEST(ModuleVocabulary, TitlesAndSymbolsOfModuleKeys) {
     EXPECT_EQ(moduleTitle("系统状态"), "系统状态");
     EXPECT_EQ(moduleTitle(""), "");
     const std::pair<const char*, const char*> icons[] = {
-        {"插件中心", "puzzlepiece.extension.fill"}, {"功能快捷键", "command"},
-        {"App 启动器", "magnifyingglass"},          {"快捷短语", "quote.bubble"},
-        {"关于", "info.circle"},                     {"内置插件", "puzzlepiece.extension"},
-        {"滚动手感", "scroll"},                      {"系统状态", "speedometer"},
-        {"一键部署", "square.grid.2x2"},             {"", "square.grid.2x2"},
+        {"插件中心", "puzzlepiece.extension.fill"},
+        {"功能快捷键", "command"},
+        {"App 启动器", "magnifyingglass"},
+        {"快捷短语", "quote.bubble"},
+        {"关于", "info.circle"},
+        {"内置插件", "puzzlepiece.extension"},
+        {"滚动手感", "scroll"},
+        {"系统状态", "speedometer"},
+        {"一键部署", "square.grid.2x2"},
+        {"", "square.grid.2x2"},
     };
     for (const auto& [key, icon] : icons) {
         EXPECT_EQ(moduleIcon(key), icon) << key;
@@ -78,8 +83,8 @@ TEST(ShortcutTableText, ModuleOfARule) {
 
 TEST(ShortcutTableText, CategoryTags) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "全局可用"},           {"   ", "全局可用"},  {"全部应用", "全局可用"},
-        {" 系统辅助 ", "系统"},     {"系统工具", "系统"}, {"  窗口\n", "窗口"},
+        {"", "全局可用"},       {"   ", "全局可用"},  {"全部应用", "全局可用"},
+        {" 系统辅助 ", "系统"}, {"系统工具", "系统"}, {"  窗口\n", "窗口"},
     };
     for (const auto& [scope, tag] : cases) {
         EXPECT_EQ(shortcutCategoryTag(rule(ShortcutAction::openApp, scope, "")), tag) << scope;
@@ -93,7 +98,8 @@ TEST(ShortcutTableText, Descriptions) {
          "打开微信" + keep},
         {rule(ShortcutAction::openApp, "App", "bundle:com.example", ""), "打开这个 App" + keep},
         {rule(ShortcutAction::openApp, "App", "bundle:com.example", "打开"), "打开这个 App" + keep},
-        {rule(ShortcutAction::openApp, "App", "~/Documents", "打开文稿"), "打开 文稿 文件或文件夹。"},
+        {rule(ShortcutAction::openApp, "App", "~/Documents", "打开文稿"),
+         "打开 文稿 文件或文件夹。"},
         {rule(ShortcutAction::openApp, "App", "/Applications/Safari.app", "打开Safari"),
          "打开Safari" + keep},
         {rule(ShortcutAction::openApp, "App", "BUNDLE:COM.APPLE.SYSTEMSETTINGS", "x"),

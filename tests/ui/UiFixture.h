@@ -1,7 +1,9 @@
 #pragma once
 
-// The model's headers before any Qt header (see ModelHeaders.h).
+// The model's headers before any Qt header (see ModelHeaders.h), so that the fixture finds
+// them already read.
 #include "ui/ModelHeaders.h"
+
 #include "support/ModelFixture.h"
 
 #include <QApplication>
@@ -12,7 +14,9 @@
 #include <string>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
 
 namespace nuvek::test {
 

@@ -65,10 +65,10 @@ void StatusPill::setColor(const QColor& color) {
 }
 
 HeaderWarningChip::HeaderWarningChip(const QString& text, QWidget* parent)
-    : CapsuleLabel(text,
-                   {10, QFont::DemiBold, Theme::opacity(Theme::amber(), 0.92),
-                    Theme::opacity(Theme::amber(), 0.08), Theme::opacity(Theme::amber(), 0.16),
-                    7, 20},
-                   parent) {}
+    : CapsuleLabel(
+          text,
+          {10, QFont::DemiBold, Theme::opacity(Theme::amber(), 0.92),
+           Theme::opacity(Theme::amber(), 0.08), Theme::opacity(Theme::amber(), 0.16), 7, 20},
+          parent) {}
 
 }  // namespace nuvek

@@ -50,9 +50,9 @@ QSize GlassButton::sizeHint() const {
 std::optional<ShadowSpec> GlassButton::shadow() const {
     if (!isEnabled()) return std::nullopt;
     const double p = pressed_.value();
-    return ShadowSpec{QRectF(rect()), radius, false,
-                      Theme::opacity(tint_, prominent_ ? 0.18 : 0.07), 8 + (3 - 8) * p,
-                      QPointF(0, 4 + (1 - 4) * p)};
+    return ShadowSpec{QRectF(rect()),  radius,
+                      false,           Theme::opacity(tint_, prominent_ ? 0.18 : 0.07),
+                      8 + (3 - 8) * p, QPointF(0, 4 + (1 - 4) * p)};
 }
 
 void GlassButton::paintEvent(QPaintEvent*) {

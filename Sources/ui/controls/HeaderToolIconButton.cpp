@@ -9,8 +9,7 @@
 namespace nuvek {
 
 HeaderToolIconButton::HeaderToolIconButton(const QString& systemImage, const QString& title,
-                                           const QColor& tint, bool isDestructive,
-                                           QWidget* parent)
+                                           const QColor& tint, bool isDestructive, QWidget* parent)
     : HoverIconButton(systemImage, title, tint, parent), destructive_(isDestructive) {
     setFixedSize(30, 29);
 }

@@ -39,11 +39,17 @@ void IconBadge::setTint(const QColor& tint) {
     shadowChanged();
 }
 
-QColor IconBadge::symbolColor() const { return filled_ ? Theme::white() : tint_; }
+QColor IconBadge::symbolColor() const {
+    return filled_ ? Theme::white() : tint_;
+}
 
 std::optional<ShadowSpec> IconBadge::shadow() const {
-    return ShadowSpec{QRectF(0, 0, size_, size_), 0.26 * size_, false,
-                      filled_ ? Theme::opacity(tint_, 0.2) : Theme::black(0.025), 9, {0, 5}};
+    return ShadowSpec{QRectF(0, 0, size_, size_),
+                      0.26 * size_,
+                      false,
+                      filled_ ? Theme::opacity(tint_, 0.2) : Theme::black(0.025),
+                      9,
+                      {0, 5}};
 }
 
 void IconBadge::paintEvent(QPaintEvent*) {
@@ -53,8 +59,8 @@ void IconBadge::paintEvent(QPaintEvent*) {
     // The fill covers the whole square; only the outline follows the rounded corners.
     QLinearGradient fill(square.topLeft(), square.bottomRight());
     fill.setColorAt(0, filled_ ? Theme::opacity(tint_, 0.96) : Theme::white(0.94));
-    fill.setColorAt(1, filled_ ? Theme::opacity(Theme::indigo(), 0.94)
-                               : Theme::opacity(tint_, 0.09));
+    fill.setColorAt(1,
+                    filled_ ? Theme::opacity(Theme::indigo(), 0.94) : Theme::opacity(tint_, 0.09));
     painter.fillRect(square, fill);
     painter.setPen(QPen(Theme::white(filled_ ? 0.28 : 0.78), 1));
     painter.drawPath(continuousRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), 0.26 * size_));

@@ -29,9 +29,13 @@ InlineTextField::InlineTextField(const QString& placeholder, bool strong, QWidge
     });
 }
 
-void InlineTextField::setShownText(const QString& text) { updateText(this, text); }
+void InlineTextField::setShownText(const QString& text) {
+    updateText(this, text);
+}
 
-QSize InlineTextField::sizeHint() const { return {QLineEdit::sizeHint().width(), 30}; }
+QSize InlineTextField::sizeHint() const {
+    return {QLineEdit::sizeHint().width(), 30};
+}
 
 void InlineTextField::paintEvent(QPaintEvent* event) {
     {

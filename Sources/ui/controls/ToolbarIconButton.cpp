@@ -22,8 +22,8 @@ QColor ToolbarIconButton::symbolColor() const {
 
 std::optional<ShadowSpec> ToolbarIconButton::shadow() const {
     if (!isEnabled()) return std::nullopt;
-    const QColor color = Theme::mix(Theme::opacity(tint(), 0.07), Theme::opacity(tint(), 0.16),
-                                    hoverProgress());
+    const QColor color =
+        Theme::mix(Theme::opacity(tint(), 0.07), Theme::opacity(tint(), 0.16), hoverProgress());
     return ShadowSpec{QRectF(rect()), 10, false, color, 7, {0, 4}};
 }
 
@@ -41,7 +41,8 @@ void ToolbarIconButton::paintEvent(QPaintEvent*) {
     QLinearGradient fill(box.topLeft(), box.bottomRight());
     if (isEnabled()) {
         fill.setColorAt(0, Theme::mix(Theme::white(0.94), Theme::white(0.98), h));
-        fill.setColorAt(1, Theme::mix(Theme::opacity(tint(), 0.08), Theme::opacity(tint(), 0.15), h));
+        fill.setColorAt(1,
+                        Theme::mix(Theme::opacity(tint(), 0.08), Theme::opacity(tint(), 0.15), h));
     } else {
         fill.setColorAt(0, Theme::white(0.46));
         fill.setColorAt(1, Theme::opacity(Theme::chrome(), 0.36));

@@ -83,7 +83,9 @@ AppModel::AppModel(AppModelEnvironment environment)
       lastTrustedState(env_.accessibility->isProcessTrusted()),
       systemMonitor(std::make_unique<SystemMonitor>()) {}
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    shutdown();
+}
 
 AppModel::StatusCommand::StatusCommand(AppModel& model)
     : model_(model), saveFailuresAtStart_(model.saveFailureCount_) {

@@ -19,10 +19,13 @@
 #include "ApplicationFolders.h"
 #include "EventTap.h"
 #include "Expected.h"
+#include "InputEvent.h"
+#include "OpenPanelRequest.h"
 #include "ProcessActivity.h"
 #include "Published.h"
 #include "RunLoop.h"
 #include "Screens.h"
+#include "TwoWayBinding.h"
 #include "WillChangeSignal.h"
 #include "WindowRect.h"
 #include "WorkItem.h"
@@ -37,6 +40,7 @@
 #include "launcher/LauncherAppIndex.h"
 #include "phrases/PhraseExpander.h"
 #include "phrases/PhraseItem.h"
+#include "rules/AppChoice.h"
 #include "rules/ShortcutItem.h"
 #include "scroll/LegacyScrollProfile.h"
 #include "scroll/ScrollEngine.h"
@@ -308,6 +312,95 @@ class AppModel final {
     void reinforceColdLaunchForeground(const std::string& bundleID,
                                        const std::optional<AppActivationToken>& activation);
 
+    // ---- dispatch, recording, capture, editing, start-up
+    // Start-up once every field holds its first value: settings, rules, login item, the engines
+    // with their callbacks, the first registration, the launcher catalogue. The program calls it
+    // once, right after construction; it never fails (each step reports in the status line).
+    void start();
+    // At quit and when the model is released: a pending phrase save is written at once, the
+    // status timer, keep-awake, the window switcher and a recording tap stop. Repeatable.
+    void shutdown();
+    // The window switcher's way to show this program's own window; callable from any thread,
+    // false once the model is gone.
+    std::function<bool()> revealSelfAppCallback();
+
+    // Key-combination recording: the next key-down gives the rule its combination.
+    void startRecording(const std::string& itemID);
+    // A key-down that reached a recording cell (key code, modifier flags).
+    void applyRecorded(const InputEvent& event);
+    // The recording tap's path: a key code and Quartz event flags.
+    void applyRecorded(std::uint32_t keyCode, std::uint64_t flags);
+    void stopRecording();
+    // The application stopped being active.
+    void cancelRecordingIfNeeded();
+    void saveAndReload();
+    bool isRecording(const std::string& itemID) const;
+
+    // Send-shortcut capture: a sheet turns pressed keys into the combination a rule sends.
+    void beginShortcutActionCapture(const std::string& itemID);
+    void applyShortcutActionCaptured(const InputEvent& event);
+    void confirmShortcutActionCapture();
+    void cancelShortcutActionCapture();
+    bool isCapturingShortcutAction() const;
+
+    // Rule editing. Commands find a rule by id, first match; an unknown id does nothing.
+    std::optional<std::size_t> selectedIndex() const;
+    std::optional<ShortcutItem> selectedItem() const;
+    std::optional<TwoWayBinding<ShortcutItem>> bindingForItem(const std::string& id);
+    std::optional<TwoWayBinding<PhraseItem>> bindingForPhrase(const std::string& id);
+    std::vector<ShortcutItem> pluginItems() const;
+    std::size_t pluginCenterItemCount() const;
+    // The number of built-in optimisation batches of the plug-in centre.
+    static std::size_t defaultOptimizationItemCount();
+    std::string panelHotkeySummary() const;
+    std::string launcherHotkeySummary() const;
+    std::optional<std::string> panelHotkeyItemID() const;
+    std::optional<std::string> launcherHotkeyItemID() const;
+    bool isRecordingPanelHotkey() const;
+    bool isRecordingLauncherHotkey() const;
+    void startPanelHotkeyRecording();
+    void startLauncherHotkeyRecording();
+    void addShortcut(std::string_view module = "功能快捷键");
+    void deleteSelected();
+    void applyActionPreset(const std::string& itemID, ShortcutAction action,
+                           std::string_view target,
+                           const std::optional<std::string>& name = std::nullopt,
+                           const std::optional<std::string>& scope = std::nullopt,
+                           const std::optional<std::string>& note = std::nullopt);
+    void setOpenTarget(const std::string& itemID, const AppChoice& choice);
+    // Asks the shell's open panel (openPanelHandler) for an application, file or folder.
+    void browseOpenTarget(const std::string& itemID);
+    // Selects the rule and performs it once, enabled or not.
+    void runItem(const std::string& itemID);
+    // Installed by the shell: shows the panel without blocking, then calls back on the main
+    // thread with the chosen item, or nothing when the user cancelled.
+    std::function<void(const OpenPanelRequest&,
+                       std::function<void(std::optional<std::filesystem::path>)>)>
+        openPanelHandler;
+
+    // Applications offered to open-app rules.
+    std::vector<AppChoice> runningAppChoices() const;
+    std::vector<AppChoice> installedAppChoices(std::size_t limit = 20);
+
+    // The launcher's per-application rules; they may hand their combination to one another.
+    bool isLauncherOpenAppShortcut(const ShortcutItem& item) const;
+    void removeLauncherShortcutItems(const std::string& target, std::string_view fallbackName,
+                                     std::string_view successMessage);
+    void loadLauncherIndexIfAvailable();
+    void ensureLauncherAppsReady();
+
+    // The sleep panel and the end of keep-awake.
+    void showSleepPanel();
+    void stopKeepAwake(bool resetStatus = true);
+    void loadKeepAwakeSettings();
+    bool boolDefaultingTrue(std::string_view key) const;
+
+    // Phrases: a new phrase, and the delayed save behind the phrase editors. A pending save is
+    // replaced by the next one; shutdown writes a pending one at once instead of dropping it.
+    void addPhrase();
+    void schedulePhraseSaveWork(double delay, std::function<void()> save,
+                                std::function<void()> afterSave);
+
     // Every command that may save wraps its body in one: when a save failed during the command
     // and the rules are still unsaved at its end, the command ends on the save-failure text, so
     // that no later success or reload text hides it. Commands may nest; the outermost decides.
@@ -408,6 +501,26 @@ class AppModel final {
     // Starts /usr/bin/open with these arguments and leaves it to itself.
     void startOpenProcess(std::vector<std::string> arguments);
 
+    // ---- dispatch, recording, capture, editing, start-up
+    void perform(const ShortcutItem& item, HotkeyTriggerContext context);
+    void performNativeFullScreen();
+    void performSmartClose();
+    // What the hot-key engine calls with an accepted trigger, from the main or the tap thread.
+    HotkeyManager::TriggerCallback triggerCallback();
+    // Presents, else shows, else asks the running program by notification (main thread).
+    void revealSelfApp();
+    void applyRecorded(std::uint32_t keyCode, const std::vector<std::string>& modifiers);
+    bool startRecordingTapIfPossible();
+    void stopRecordingTap();
+    std::optional<std::string> ensureCoreHotkeyItem(ShortcutAction action);
+    void startCoreHotkeyRecording(ShortcutAction action, std::string_view missingText);
+    std::optional<std::size_t> indexOfItem(std::string_view id) const;
+    // Changes the first rule with the id in place, selects it, saves and reloads; false when no
+    // rule has the id.
+    bool editItem(const std::string& id, const std::function<void(ShortcutItem&)>& change);
+    // The save that phraseSaveWorkItem runs, kept so that shutdown can run it.
+    std::function<void()> pendingPhraseSave_;
+
     AppModelEnvironment env_;
     ApplicationFolders applicationFolders_;
 
@@ -457,6 +570,7 @@ class AppModel final {
     // Callbacks of other threads hold the model through this: gone with the model, they do
     // nothing.
     const std::shared_ptr<AppModel*> selfReference_ = std::make_shared<AppModel*>(this);
+
     // ---- window presets, shell and simple executors
     WindowAccess windowAccess_{WindowAccess::Services{env_.workspace, env_.accessibilityElements,
                                                       env_.windowList, env_.processRunner,

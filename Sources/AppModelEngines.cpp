@@ -10,8 +10,7 @@ void AppModel::createHotkeyManager() {
             if (auto model = weakModel.lock()) (*model)->statusMessage = notice;
         });
     };
-    // Carrying out a triggered rule is not built yet; a trigger does nothing.
-    auto onTrigger = [](const ShortcutItem&, HotkeyTriggerContext) {};
+    auto onTrigger = triggerCallback();
     hotkeyManager = std::make_unique<HotkeyManager>(*env_.hotKeyCenter, *env_.eventTapFactory,
                                                     *env_.accessibility, *env_.clock, mainQueue,
                                                     std::move(onTrigger), std::move(onNotice));

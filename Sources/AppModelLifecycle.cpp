@@ -1,0 +1,118 @@
+#include "AppModel.h"
+
+// The model's life from start-up to quit: the settings read at start, the rules, the login item,
+// the engines and the callbacks through which they reach the model, and what stops at quit.
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::string_view kShowWindowNotification = "cn.vorn.nuvek.hotkeys.showWindow";
+
+}  // namespace
+
+void AppModel::start() {
+    // A save that fails on the way is what the status line shows at the end, not a later text.
+    StatusCommand command(*this);
+    UserDefaults& defaults = *env_.defaults;
+
+    loadKeepAwakeSettings();
+    sleepStatusItemVisible = defaults.boolValue("sleepStatusItemVisibleV1").valueOr(false);
+    networkSpeedPluginEnabled = defaults.boolValue("networkSpeedPluginEnabledV1").valueOr(false);
+    // First run: the network-speed item shows memory only.
+    if (!defaults.object("networkSpeedDisplayOptionsVersionV1")) {
+        defaults.set("networkSpeedShowMemoryV1", PlistValue(true));
+        defaults.set("networkSpeedShowCPUV1", PlistValue(false));
+        defaults.set("networkSpeedShowGPUV1", PlistValue(false));
+        defaults.set("networkSpeedDisplayOptionsVersionV1", PlistValue(1));
+    }
+    networkSpeedShowMemory = boolDefaultingTrue("networkSpeedShowMemoryV1");
+    networkSpeedShowCPU = defaults.boolValue("networkSpeedShowCPUV1").valueOr(false);
+    networkSpeedShowGPU = defaults.boolValue("networkSpeedShowGPUV1").valueOr(false);
+    classicTabSwitcherEnabled = defaults.boolValue("classicTabSwitcherEnabledV1").valueOr(false);
+
+    load();
+    advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
+    launchAtLoginEnabled = launchAgentPlistMatchesCurrentApp();
+    repairLaunchAgentIfNeeded();
+
+    // The engines exist once and are never replaced.
+    if (!hotkeyManager) createHotkeyManager();
+
+    reloadHotkeys();
+    reloadPhraseExpander();
+    reloadScrollEngine();
+    reloadClassicTabSwitcher();
+
+    loadLauncherIndexIfAvailable();
+    ensureLauncherAppsReady();
+}
+
+void AppModel::shutdown() {
+    // Phrases edited just before quitting are written now rather than lost.
+    if (auto save = std::exchange(pendingPhraseSave_, {})) {
+        phraseSaveWorkItem.cancel();
+        save();
+    }
+    systemMonitorTimer.cancel();
+    stopKeepAwake(false);
+    // The window switcher stops here once it has an engine.
+    stopRecordingTap();
+}
+
+void AppModel::schedulePhraseSaveWork(double delay, std::function<void()> save,
+                                      std::function<void()> afterSave) {
+    phraseSaveWorkItem.cancel();
+    pendingPhraseSave_ = std::move(save);
+    // Cancelled with the model (ScopedWorkItem); shutdown runs the save itself before that.
+    phraseSaveWorkItem =
+        ScopedWorkItem(env_.mainQueue->after(delay, [this, afterSave = std::move(afterSave)] {
+            if (auto save = std::exchange(pendingPhraseSave_, {})) save();
+            if (afterSave) afterSave();
+        }));
+}
+
+HotkeyManager::TriggerCallback AppModel::triggerCallback() {
+    // Off the main thread only the liveness is looked at; the model is touched on the main
+    // thread alone, by a task that carries copies of the rule and the context.
+    return [weakModel = std::weak_ptr<AppModel*>(selfReference_), queue = env_.mainQueue](
+               const ShortcutItem& item, HotkeyTriggerContext context) {
+        if (queue->isMainThread()) {
+            if (auto model = weakModel.lock()) (*model)->perform(item, context);
+            return;
+        }
+        if (weakModel.expired()) return;
+        queue->async([weakModel, item, context] {
+            if (auto model = weakModel.lock()) (*model)->perform(item, context);
+        });
+    };
+}
+
+std::function<bool()> AppModel::revealSelfAppCallback() {
+    return [weakModel = std::weak_ptr<AppModel*>(selfReference_), queue = env_.mainQueue] {
+        if (queue->isMainThread()) {
+            auto model = weakModel.lock();
+            if (!model) return false;
+            (*model)->revealSelfApp();
+            return true;
+        }
+        if (weakModel.expired()) return false;
+        // The window comes after the answer.
+        queue->async([weakModel] {
+            if (auto model = weakModel.lock()) (*model)->revealSelfApp();
+        });
+        return true;
+    };
+}
+
+void AppModel::revealSelfApp() {
+    if (presentWindowHandler) {
+        presentWindowHandler();
+    } else if (showWindowHandler) {
+        showWindowHandler();
+    } else if (env_.distributedNotificationCenter) {
+        env_.distributedNotificationCenter->post(std::string(kShowWindowNotification));
+    }
+}
+
+}  // namespace nuvek

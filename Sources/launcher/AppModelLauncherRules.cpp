@@ -1,0 +1,78 @@
+#include <algorithm>
+#include <array>
+
+#include "AppModel.h"
+#include "rules/DeletedShortcutNames.h"
+#include "rules/Utf8Text.h"
+
+// The launcher's per-application rules, shared by the launcher, the recording and the rule
+// editing; and the launcher catalogue as far as the model needs it before the launcher exists.
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kNonLauncherScopes{"窗口", "插件", "脚本", "短语"};
+
+}  // namespace
+
+bool AppModel::isLauncherOpenAppShortcut(const ShortcutItem& item) const {
+    if (item.action != ShortcutAction::openApp) return false;
+    const auto canonical = normalizedOpenAppTarget(item.target);
+    if (!canonical || !canonical->starts_with("bundle:")) return false;
+    const std::string_view scope = trimWhitespace(item.scope);
+    if (scope.find("系统") != std::string_view::npos) return false;
+    return std::find(kNonLauncherScopes.begin(), kNonLauncherScopes.end(), scope) ==
+           kNonLauncherScopes.end();
+}
+
+void AppModel::removeLauncherShortcutItems(const std::string& target, std::string_view fallbackName,
+                                           std::string_view successMessage) {
+    StatusCommand command(*this);
+    std::vector<bool> removed(items->size(), false);
+    std::vector<std::string> removedIDs;
+    {
+        LookupBatch batch(*this);
+        for (std::size_t index = 0; index < items->size(); ++index) {
+            const ShortcutItem& rule = (*items)[index];
+            if (!isLauncherOpenAppShortcut(rule)) continue;
+            if (normalizedOpenAppTarget(rule.target).value_or(rule.target) != target) continue;
+            removed[index] = true;
+            removedIDs.push_back(rule.id);
+        }
+    }
+    if (removedIDs.empty()) {
+        statusMessage = std::string(fallbackName) + " 没有已设置的快捷键。";
+        return;
+    }
+    const auto wasRemoved = [&](const std::optional<std::string>& id) {
+        return id && std::find(removedIDs.begin(), removedIDs.end(), *id) != removedIDs.end();
+    };
+    for (std::size_t index = 0; index < items->size(); ++index) {
+        if (removed[index]) markShortcutNameDeleted(*env_.defaults, (*items)[index].name);
+    }
+    items.mutate([&](std::vector<ShortcutItem>& rules) {
+        std::size_t index = 0;
+        std::erase_if(rules, [&](const ShortcutItem&) { return removed[index++]; });
+    });
+    if (wasRemoved(*recordingItemID)) {
+        enableAfterRecordingItemIDs.erase(**recordingItemID);
+        stopRecording();
+    }
+    if (wasRemoved(*selectedID)) {
+        selectedID = items->empty() ? std::nullopt : std::optional(items->front().id);
+    }
+    saveOnly();
+    reloadHotkeys();
+    statusMessage = std::string(successMessage);
+}
+
+// The launcher's stored catalogue and its rescan are not built yet: there is nothing to load,
+// and the catalogue stays as it is.
+void AppModel::loadLauncherIndexIfAvailable() {}
+
+void AppModel::ensureLauncherAppsReady() {
+    if (launcherApps->empty()) loadLauncherIndexIfAvailable();
+}
+
+}  // namespace nuvek

@@ -69,6 +69,17 @@ TEST_F(RecordingTest, UntrustedRecordingKeepsHotKeysAndTakesKeysFromTheCaptureVi
     expectIdle(m);
 }
 
+TEST_F(RecordingTest, ATapTheSystemRefusesLeavesTheHotKeysRegistered) {
+    taps->setCreationFails(EventTap::Location::session, true);
+    AppModel& m = startThree();
+    const auto before = registrationStamp();
+    m.startRecording("id-网页");
+    EXPECT_EQ(*m.statusMessage, "快捷键框已激活：可录入普通组合键；系统保留键需要辅助功能授权。");
+    EXPECT_EQ(registrationStamp(), before);
+    m.applyRecorded(keyDown("K", {"command"}));
+    EXPECT_EQ(rule("id-网页").key, "K");
+}
+
 // Every way a recording ends without a new combination: the rule keeps its old one and the hot
 // keys come back; only Escape and the application resigning active forget the enable mark.
 TEST_F(RecordingTest, EndingsWithoutANewCombination) {

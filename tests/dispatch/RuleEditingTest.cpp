@@ -1,3 +1,4 @@
+#include "dispatch/DispatchAccess.h"
 #include "dispatch/DispatchFixture.h"
 #include "rules/DeletedShortcutNames.h"
 
@@ -112,8 +113,14 @@ TEST_F(RuleEditingTest, DeletingALauncherRuleRemovesEveryRuleOfItsApplication) {
         makeRule("甲 备用", "K", {"option"}, ShortcutAction::openApp, "bundle:com.example.a");
     second.enabled = false;
     AppModel& m = modelWith({a, first, b, second});
+    AppModelTestAccess::markEnableAfterRecording(m, "id-甲 备用");
+    m.startRecording("id-甲 备用");
     m.selectedID = std::string("id-打开 甲");
     m.deleteSelected();
+    // The recording of a removed rule ends, with its mark, and the hot keys come back.
+    EXPECT_FALSE(m.recordingItemID->has_value());
+    EXPECT_FALSE(AppModelTestAccess::isMarkedEnableAfterRecording(m, "id-甲 备用"));
+    EXPECT_EQ(hotKeys->registrations().size(), 2u);
     EXPECT_EQ(ids(), (std::vector<std::string>{"id-甲", "id-乙"}));
     EXPECT_EQ(*m.selectedID, "id-甲");
     EXPECT_EQ(*m.statusMessage, "已移除 甲 的快捷键。");

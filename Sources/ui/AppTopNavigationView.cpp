@@ -13,6 +13,7 @@
 #include "ui/ShadowCaster.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "ui/TileBackground.h"
 #include "ui/TopModuleButton.h"
 #include "ui/controls/HeaderUpdateButton.h"
 #include "ui/controls/ToolbarIconButton.h"
@@ -43,24 +44,6 @@ class BrandImage final : public QWidget, public ShadowCaster {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipPath(continuousRoundedRect(QRectF(rect()), 7));
         painter.drawPixmap(rect(), brandIcon(28, devicePixelRatioF()));
-    }
-};
-
-// The module strip's tile: white at 0.35 over a thin frosted layer, a hairline border.
-class ModuleStrip final : public QWidget {
-  public:
-    explicit ModuleStrip(QWidget* parent) : QWidget(parent) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape =
-            continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
-        painter.fillPath(shape, Theme::white(0.35));
-        painter.fillPath(shape, Theme::rgb(0.97, 0.975, 0.98, 0.45));  // the thin material
-        painter.setPen(QPen(Theme::hairline(), 1));
-        painter.drawPath(shape);
     }
 };
 
@@ -109,7 +92,9 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
     column->addWidget(first);
 
     // Row 2: the module strip.
-    auto* strip = new ModuleStrip(this);
+    // The strip's tile: white at 0.35 over a thin frosted layer, a hairline border.
+    auto* strip = new TileBackground(12, {Theme::white(0.35), Theme::rgb(0.97, 0.975, 0.98, 0.45)},
+                                     Theme::hairline(), this);
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(3, 3, 3, 3);
     stripRow->setSpacing(6);

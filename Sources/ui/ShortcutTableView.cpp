@@ -1,0 +1,177 @@
+#include "ui/ShortcutTableView.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <unordered_map>
+
+#include "ui/ContinuousShape.h"
+#include "ui/ModelRefresh.h"
+#include "ui/ShortcutRow.h"
+#include "ui/ShortcutTableHeaderRow.h"
+#include "ui/ShortcutTableText.h"
+#include "ui/Theme.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr double cardRadius = 17;
+
+}  // namespace
+
+ShortcutTableView::ShortcutTableView(AppModel& model, ModelRefresh& refresh, std::string module,
+                                     QWidget* parent)
+    : QWidget(parent), ShadowCaster(this), model_(model), module_(std::move(module)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(this);
+    // Inside the card's outline.
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    header_ = new ShortcutTableHeaderRow(cardRadius - 1, this);
+    column->addWidget(header_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // No style sheet on the area itself: it would reach the rows' fields.
+    scroll_->setAutoFillBackground(false);
+    // A slim scroller in the theme's grey, without arrows.
+    scroll_->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 9px; background: transparent; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 0.22); border-radius: 3px;"
+        " min-height: 28px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    content_ = new QWidget();
+    content_->setAutoFillBackground(false);
+    scroll_->setWidget(content_);
+    column->addWidget(scroll_, 1);
+    scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { buildVisibleRows(); });
+    this->refresh();
+    refresh.watch(this, [this] { this->refresh(); });
+}
+
+ShortcutTableView::~ShortcutTableView() = default;
+
+std::optional<ShadowSpec> ShortcutTableView::shadow() const {
+    return ShadowSpec{QRectF(rect()), cardRadius, false, Theme::softShadow(), 16, {0, 9}};
+}
+
+ShortcutRow* ShortcutTableView::row(const std::string& id) const {
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+        if (ids_[i] == id) return rows_[i];
+    }
+    return nullptr;
+}
+
+void ShortcutTableView::refresh() {
+    // One pass over the rules: the ids of this module, in stored order.
+    const std::vector<ShortcutItem>& items = model_.items.get();
+    std::vector<std::string> ids;
+    std::vector<std::size_t> indices;
+    std::unordered_map<std::string, std::size_t> first;  // a repeated id shows its first rule
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto [at, inserted] = first.emplace(items[i].id, i);
+        if (shortcutModule(items[i]) != module_) continue;
+        ids.push_back(items[i].id);
+        indices.push_back(at->second);
+    }
+    if (ids != ids_) {
+        // Keep every built row whose id is still listed; drop the others.
+        std::unordered_multimap<std::string, ShortcutRow*> kept;
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            if (rows_[i]) kept.emplace(ids_[i], rows_[i]);
+        }
+        std::vector<ShortcutRow*> rows(ids.size(), nullptr);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (const auto found = kept.find(ids[i]); found != kept.end()) {
+                rows[i] = found->second;
+                kept.erase(found);
+            }
+        }
+        for (auto& [id, row] : kept) delete row;
+        ids_ = std::move(ids);
+        rows_ = std::move(rows);
+        itemIndex_ = std::move(indices);
+        placeRows();
+    } else {
+        itemIndex_ = std::move(indices);
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]) applyState(*rows_[i], i);
+    }
+    buildVisibleRows();
+}
+
+void ShortcutTableView::applyState(ShortcutRow& row, std::size_t index) const {
+    const ShortcutItem& item = model_.items->at(itemIndex_[index]);
+    const bool selected = model_.selectedID->has_value() && *model_.selectedID.get() == item.id;
+    row.setState(item, selected, model_.isRecording(item.id));
+}
+
+void ShortcutTableView::placeRows() {
+    const int width = scroll_->viewport()->width();
+    content_->resize(width, int(ids_.size()) * ShortcutRow::rowHeight);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]) {
+            rows_[i]->setGeometry(0, int(i) * ShortcutRow::rowHeight, width,
+                                  ShortcutRow::rowHeight);
+        }
+    }
+}
+
+void ShortcutTableView::buildVisibleRows() {
+    if (ids_.empty()) return;
+    const int top = scroll_->verticalScrollBar()->value();
+    // One screen ahead, so a short scroll finds its rows ready.
+    const int bottom = top + 2 * std::max(scroll_->viewport()->height(), ShortcutRow::rowHeight);
+    const std::size_t first = std::size_t(std::max(0, top / ShortcutRow::rowHeight));
+    const std::size_t last =
+        std::min(ids_.size(), std::size_t(bottom / ShortcutRow::rowHeight + 1));
+    const int width = scroll_->viewport()->width();
+    for (std::size_t i = first; i < last; ++i) {
+        if (rows_[i]) continue;
+        auto* row = new ShortcutRow(model_, ids_[i], content_);
+        ++rowsBuilt_;
+        row->setGeometry(0, int(i) * ShortcutRow::rowHeight, width, ShortcutRow::rowHeight);
+        applyState(*row, i);
+        row->show();
+        rows_[i] = row;
+    }
+}
+
+bool ShortcutTableView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        // The card's rounded bottom corners clip the rows.
+        QWidget* viewport = scroll_->viewport();
+        const double radius = cardRadius - 1;
+        const QRectF card(0, -2 * radius, viewport->width(), viewport->height() + 2 * radius);
+        viewport->setMask(QRegion(continuousRoundedRect(card, radius).toFillPolygon().toPolygon()));
+        placeRows();
+        buildVisibleRows();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShortcutTableView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(rect());
+    QLinearGradient fill(card.topLeft(), card.bottomRight());
+    fill.setColorAt(0, Theme::opacity(Theme::surface(), 0.98));
+    fill.setColorAt(1, Theme::white(0.76));
+    painter.fillPath(continuousRoundedRect(card, cardRadius), fill);
+    painter.setPen(QPen(Theme::glassLine(), 1));
+    painter.drawPath(continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius));
+}
+
+}  // namespace nuvek

@@ -39,6 +39,8 @@ HelperProgram::StartOutcome HelperProgram::startIfNeeded() {
 
     ProcessRequest request;
     request.executable = url->string();
+    // A helper runs as long as we do; whatever it prints is not kept.
+    request.discardOutput = true;
     request.extraEnvironment.emplace(std::string(parentPidVariable),
                                      std::to_string(services_.parentPid));
     auto ended = std::make_shared<std::atomic<bool>>(false);

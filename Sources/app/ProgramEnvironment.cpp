@@ -75,7 +75,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.bundles = std::make_shared<ApplicationBundleFileReader>();
     env.accessibility = accessibility;
     env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(*mainQueue);
-    env.eventTapFactory = std::make_shared<SimEventTaps>();
+    env.eventTapFactory = std::make_shared<SimEventTaps>(/*keepHistory=*/false);
     env.notificationCenter = local;
     env.distributedNotificationCenter = program.sessionBus;
     env.urlOpener = std::make_shared<QtUrlOpener>();

@@ -20,6 +20,9 @@ struct ProcessRequest {
     std::vector<std::string> arguments;
     std::optional<std::filesystem::path> workingDirectory;  // inherited when empty
     std::map<std::string, std::string> extraEnvironment;    // added to the inherited environment
+    // Read the child's streams but keep nothing: for long-running children whose output nobody
+    // needs (the result's two texts stay empty).
+    bool discardOutput = false;
 };
 
 struct ProcessResult {

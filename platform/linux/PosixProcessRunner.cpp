@@ -143,12 +143,12 @@ Expected<Spawned> spawn(const ProcessRequest& request, bool capture, bool detach
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-void readAvailable(int fd, std::string& into, bool& open) {
+void readAvailable(int fd, std::string& into, bool& open, bool keep) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
-            into.append(buffer, static_cast<std::size_t>(got));
+            if (keep) into.append(buffer, static_cast<std::size_t>(got));
             continue;
         }
         if (got == 0) open = false;
@@ -168,7 +168,7 @@ void fillStatus(int status, ProcessResult& result) {
 
 // Reads both streams until the child has ended. A grandchild that keeps a stream open must not
 // keep us waiting once the child itself is gone, so the child is polled as well.
-ProcessResult collect(Spawned spawned, std::optional<SteadyTime> deadline) {
+ProcessResult collect(Spawned spawned, std::optional<SteadyTime> deadline, bool keepOutput) {
     ProcessResult result;
     ::fcntl(spawned.output.get(), F_SETFL, O_NONBLOCK);
     ::fcntl(spawned.error.get(), F_SETFL, O_NONBLOCK);
@@ -183,16 +183,16 @@ ProcessResult collect(Spawned spawned, std::optional<SteadyTime> deadline) {
         if (!errorOpen) fds[1].fd = -1;
         if (outputOpen || errorOpen) {
             ::poll(fds, 2, 50);
-            if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen);
-            if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen);
+            if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
+            if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
         }
         const bool streamsDone = !outputOpen && !errorOpen;
         const pid_t waited = ::waitpid(spawned.pid, &status, streamsDone ? 0 : WNOHANG);
         if (waited == spawned.pid) {
             reaped = true;
             // What the child wrote before it ended is still in the pipes.
-            if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen);
-            if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen);
+            if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
+            if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
             break;
         }
         if (waited < 0 && errno != EINTR) break;
@@ -218,8 +218,9 @@ Expected<pid_t> PosixProcessRunner::start(const ProcessRequest& request, ExitHan
     if (!spawned) return spawned.error();
     const pid_t pid = spawned->pid;
     // The reader owns the child's streams; it ends with the child, so it is not joined.
-    std::thread([spawned = std::move(spawned).value(), onExit = std::move(onExit)]() mutable {
-        onExit(collect(std::move(spawned), std::nullopt));
+    std::thread([spawned = std::move(spawned).value(), onExit = std::move(onExit),
+                 keep = !request.discardOutput]() mutable {
+        onExit(collect(std::move(spawned), std::nullopt, keep));
     }).detach();
     return pid;
 }
@@ -234,7 +235,7 @@ Expected<ProcessResult> PosixProcessRunner::run(const ProcessRequest& request,
                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                        std::chrono::duration<double>(*timeLimitSeconds));
     }
-    return collect(std::move(spawned).value(), deadline);
+    return collect(std::move(spawned).value(), deadline, !request.discardOutput);
 }
 
 Expected<pid_t> PosixProcessRunner::startDetached(const ProcessRequest& request) {

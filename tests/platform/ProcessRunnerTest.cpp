@@ -44,6 +44,17 @@ TEST(PosixProcessRunner, ChildWritingFarMoreThanAPipeHoldsRunsToItsEnd) {
     EXPECT_EQ(result->standardError.size(), 2000000u);
 }
 
+TEST(PosixProcessRunner, DiscardedOutputIsReadButNotKept) {
+    PosixProcessRunner runner;
+    ProcessRequest request = shell("head -c 3000000 /dev/zero; echo err >&2; exit 2");
+    request.discardOutput = true;
+    auto result = runner.run(request, std::nullopt);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->terminationStatus, 2);
+    EXPECT_TRUE(result->standardOutput.empty());
+    EXPECT_TRUE(result->standardError.empty());
+}
+
 TEST(PosixProcessRunner, TimeLimitEndsTheChild) {
     PosixProcessRunner runner;
     auto result = runner.run(shell("exec sleep 30"), 0.05);

@@ -1,5 +1,6 @@
 #include "app/CloseWindowKeyMonitor.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -26,6 +27,12 @@ bool isCloseShortcut(const QKeyEvent& key) {
     return isCloseWindowShortcut(modifiers, characters);
 }
 
+// A key-capture view that is taking keys records the combination instead of closing a window.
+bool keyCaptureHasFocus() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->property("capturesKeys").toBool();
+}
+
 }  // namespace
 
 CloseWindowKeyMonitor::CloseWindowKeyMonitor(std::function<bool()> closeFrontmost)
@@ -40,6 +47,9 @@ CloseWindowKeyMonitor::~CloseWindowKeyMonitor() {
 }
 
 bool CloseWindowKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+    const bool keyEvent =
+        event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (!keyEvent || keyCaptureHasFocus()) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // Claim the key from menu shortcuts so that it arrives as a key-down below.
         if (isCloseShortcut(static_cast<QKeyEvent&>(*event))) event->accept();

@@ -3,18 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
-#include "sim/SimDesktop.h"
-#include "sim/SimProcessRunner.h"
-#include "sim/SimSleeper.h"
-#include "support/ModelFixture.h"
+#include "support/DesktopModelFixture.h"
 
 namespace nuvek::test {
 
@@ -25,33 +18,12 @@ struct LoggedEvent {
     std::map<std::string, std::string> fields;
 };
 
-// A model on the simulated desktop with the events log switched on and written at once, so that
-// tests can read what the activation engine did and when. Header-only: the threads executable
-// uses it too.
-class ActivationFixture : public ModelFixture {
+// A model on the simulated desktop, with the events log read back so that tests can see what the
+// activation engine did and when. Header-only: the threads executable uses it too.
+class ActivationFixture : public DesktopModelFixture {
   protected:
-    ActivationFixture() {
-        AppDiagnosticsConfig config;
-        config.defaults = defaults;
-        config.clock = time.clock;
-        config.paths = paths;
-        config.environment = [](const std::string&) { return std::optional<std::string>("1"); };
-        config.queue = std::make_shared<InlineSerialQueue>();
-        AppDiagnostics::configure(std::move(config));
-    }
-    ~ActivationFixture() override { model_.reset(); }
-
-    AppModel& makeActivationModel() {
-        AppModelEnvironment env = environment();
-        env.accessibilityElements = desktop;
-        env.windowList = desktop;
-        env.screens = desktop;
-        env.processRunner = processes;
-        env.sleeper = sleeper;
-        model_ = std::make_unique<AppModel>(std::move(env));
-        return *model_;
-    }
-    AppModel& model() { return *model_; }
+    // Activation posts no key events of its own.
+    AppModel& makeActivationModel() { return makeDesktopModel(desktopEnvironment(false)); }
 
     // A running application with a bundle identifier (none when empty), a bundle folder, a name
     // and one window of 800 by 600 (unless `withWindow` is false). An active one is in front.
@@ -109,15 +81,6 @@ class ActivationFixture : public ModelFixture {
         }
         return found;
     }
-
-    std::shared_ptr<SimDesktop> desktop =
-        std::make_shared<SimDesktop>(workspace, accessibility, time.clock);
-    std::shared_ptr<SimSleeper> sleeper = std::make_shared<SimSleeper>(time.clock);
-    std::shared_ptr<SimProcessRunner> processes =
-        std::make_shared<SimProcessRunner>(desktop, nullptr, time.clock);
-
-  private:
-    std::unique_ptr<AppModel> model_;
 };
 
 }  // namespace nuvek::test

@@ -29,22 +29,16 @@ class DispatchFixture : public ExecutorFixture {
                 name, [this](const Notification& n) { ++posted["distributed " + n.name]; }));
         }
     }
-    ~DispatchFixture() override { model_.reset(); }
+    // The model goes before the counters its notifications reach.
+    ~DispatchFixture() override { dropModel(); }
 
     // The bare model: every field at its first value, nothing loaded.
     AppModel& makeModel() {
-        AppModelEnvironment env = environment();
-        env.accessibilityElements = desktop;
-        env.windowList = desktop;
-        env.screens = desktop;
-        env.keyEventPoster = keys;
-        env.processRunner = processes;
-        env.sleeper = sleeper;
+        AppModelEnvironment env = desktopEnvironment(true);
         env.notificationCenter = localCentre;
         env.distributedNotificationCenter = distributedCentre;
-        model_.reset();
-        model_ = std::make_unique<AppModel>(std::move(env));
-        return *model_;
+        dropModel();
+        return makeDesktopModel(std::move(env));
     }
     // The program's start-up on the rules written so far (or the built-in ones).
     AppModel& startModel() {
@@ -63,9 +57,6 @@ class DispatchFixture : public ExecutorFixture {
         m.reloadHotkeys();
         return m;
     }
-    AppModel& model() { return *model_; }
-    void dropModel() { model_.reset(); }
-
     void installHandlers() {
         model().showWindowHandler = [this] { ++shownWindows; };
         model().presentWindowHandler = [this] { ++presentedWindows; };
@@ -129,9 +120,6 @@ class DispatchFixture : public ExecutorFixture {
     int shownWindows = 0;
     int presentedWindows = 0;
     int shownLaunchers = 0;
-
-  private:
-    std::unique_ptr<AppModel> model_;
 };
 
 }  // namespace nuvek::test

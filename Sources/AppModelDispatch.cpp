@@ -1,6 +1,7 @@
 #include <string>
 
 #include "AppModel.h"
+#include "shell/NotificationNames.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -11,7 +12,6 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kShowLauncherNotification = "cn.vorn.nuvek.hotkeys.showLauncher";
 constexpr double kFullScreenWait = 0.45;
 
 std::string scalarCount(std::string_view text) {
@@ -73,7 +73,7 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
             if (showLauncherHandler) {
                 showLauncherHandler();
             } else if (env_.notificationCenter) {
-                env_.notificationCenter->post(std::string(kShowLauncherNotification));
+                env_.notificationCenter->post(std::string(NotificationNames::showLauncher));
             }
             break;
         case ShortcutAction::showSleepPanel:

@@ -1,15 +1,10 @@
 #include "AppModel.h"
+#include "shell/NotificationNames.h"
 
 // The model's life from start-up to quit: the settings read at start, the rules, the login item,
 // the engines and the callbacks through which they reach the model, and what stops at quit.
 
 namespace nuvek {
-
-namespace {
-
-constexpr std::string_view kShowWindowNotification = "cn.vorn.nuvek.hotkeys.showWindow";
-
-}  // namespace
 
 void AppModel::start() {
     // A save that fails on the way is what the status line shows at the end, not a later text.
@@ -111,7 +106,7 @@ void AppModel::revealSelfApp() {
     } else if (showWindowHandler) {
         showWindowHandler();
     } else if (env_.distributedNotificationCenter) {
-        env_.distributedNotificationCenter->post(std::string(kShowWindowNotification));
+        env_.distributedNotificationCenter->post(std::string(NotificationNames::showWindow));
     }
 }
 

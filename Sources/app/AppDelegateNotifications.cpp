@@ -5,7 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ModelOperations.h"
-#include "app/NotificationNames.h"
+#include "shell/NotificationNames.h"
 #include "shell/AppDiagnostics.h"
 
 namespace nuvek {

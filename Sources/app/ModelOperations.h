@@ -3,7 +3,7 @@
 #include <string>
 
 #include "NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "shell/NotificationNames.h"
 #include "app/OpenPanelDialog.h"
 #include "ui/ModelHeaders.h"
 

@@ -18,7 +18,7 @@
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
 #include "app/ModelOperations.h"
-#include "app/NotificationNames.h"
+#include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
 #include "linux/SystemClock.h"

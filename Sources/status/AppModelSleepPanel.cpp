@@ -1,17 +1,12 @@
 #include <algorithm>
 
 #include "AppModel.h"
+#include "shell/NotificationNames.h"
 
 // The sleep panel request and the end of a keep-awake session, as the rest of the model needs
 // them before the keep-awake subsystem exists.
 
 namespace nuvek {
-
-namespace {
-
-constexpr std::string_view kSleepStatusItemChanged = "cn.vorn.nuvek.hotkeys.sleepStatusItemChanged";
-
-}  // namespace
 
 void AppModel::showSleepPanel() {
     selectedModuleName = std::string("插件中心");
@@ -30,7 +25,7 @@ void AppModel::stopKeepAwake(bool resetStatus) {
     keepAwakeEnabled = false;
     keepAwakeStatusText = std::string("未开启");
     if (env_.notificationCenter)
-        env_.notificationCenter->post(std::string(kSleepStatusItemChanged));
+        env_.notificationCenter->post(std::string(NotificationNames::sleepStatusItemChanged));
     if (resetStatus) statusMessage = "永不睡眠已关闭。";
 }
 

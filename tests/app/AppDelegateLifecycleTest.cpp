@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "ShellFixture.h"
-#include "app/NotificationNames.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "app/NotificationNames.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek::test {
 namespace {

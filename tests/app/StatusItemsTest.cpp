@@ -7,7 +7,7 @@
 
 #include "ShellFixture.h"
 #include "app/FormatBytes.h"
-#include "app/NotificationNames.h"
+#include "shell/NotificationNames.h"
 #include "app/SystemMemorySample.h"
 
 namespace nuvek::test {

@@ -4,7 +4,7 @@
 
 namespace nuvek {
 
-// The notifications the application shell posts and observes.
+// The notifications the program posts and observes, named once for the model and the shell.
 struct NotificationNames {
     // distributed
     static constexpr std::string_view showWindow = "cn.vorn.nuvek.hotkeys.showWindow";

@@ -4,6 +4,8 @@
 // information dictionaries; "bundle_reads" counts those reads per iteration.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchFolder.h"
 #include <stdlib.h>
 
 #include <atomic>
@@ -54,9 +56,6 @@ std::string number(int n) {
 class Desktop {
   public:
     Desktop() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nuvek-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : std::string();
         const Paths paths = Paths::sandboxed(root_);
         const std::filesystem::path folders[] = {paths.applications, paths.home / "Applications",
                                                  root_ / "System" / "Applications"};
@@ -94,11 +93,6 @@ class Desktop {
         model_ = std::make_unique<AppModel>(std::move(env));
         model_->createHotkeyManager();
         rules_ = makeRules();
-    }
-    ~Desktop() {
-        model_.reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
     }
 
     AppModel& model() { return *model_; }
@@ -142,7 +136,8 @@ class Desktop {
         return rules;
     }
 
-    std::filesystem::path root_;
+    bench::BenchFolder folder_;
+    const std::filesystem::path& root_ = folder_.path();
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
     ManualMainQueue queue_{*clock_};
     std::shared_ptr<SimWorkspace> workspace_ = std::make_shared<SimWorkspace>();

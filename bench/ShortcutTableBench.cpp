@@ -6,6 +6,8 @@
 #include "ui/ModelHeaders.h"
 
 #include <benchmark/benchmark.h>
+
+#include "BenchFolder.h"
 #include <stdlib.h>
 
 #include <QApplication>
@@ -38,9 +40,6 @@ constexpr int kRules = 500;
 class Desktop {
   public:
     Desktop() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nuvek-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : std::string();
         const Paths paths = Paths::sandboxed(root_);
         AppModelEnvironment env;
         env.clock = clock_;
@@ -72,16 +71,12 @@ class Desktop {
         }
         model_->items = std::move(rules);
     }
-    ~Desktop() {
-        model_.reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    }
 
     AppModel& model() { return *model_; }
 
   private:
-    std::filesystem::path root_;
+    bench::BenchFolder folder_;
+    const std::filesystem::path& root_ = folder_.path();
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
     ManualMainQueue queue_{*clock_};
     std::unique_ptr<AppModel> model_;

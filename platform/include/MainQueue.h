@@ -7,8 +7,9 @@
 namespace nuvek {
 
 // The main thread's queue. All model state lives on the main thread; other threads hand their
-// results here. Posting is thread-safe; work runs on the main thread in time order, first in
-// first out among work due at the same moment.
+// results here. Posting is thread-safe, and a post is done with the queue by the time its work
+// can run, so the main thread may destroy the queue as soon as it has seen the work. Work runs
+// on the main thread in time order, first in first out among work due at the same moment.
 class MainQueue {
 public:
     using Work = std::function<void()>;

@@ -46,7 +46,9 @@ public:
 
     // Starts the child and returns its process id at once. `onExit` runs once, on a background
     // thread, after the child has ended and both streams are read to their end. It never runs
-    // when the start fails.
+    // when the start fails, nor for a child still running when the runner is destroyed: such a
+    // child is let go and runs on, unwatched. The runner's destruction waits for handlers
+    // already under way, so a handler must never wait for the thread that destroys the runner.
     virtual Expected<pid_t> start(const ProcessRequest& request, ExitHandler onExit) = 0;
 
     // Runs the child to its end on the calling thread. With a time limit, a child still running

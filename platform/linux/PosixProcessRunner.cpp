@@ -4,13 +4,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "FileIO.h"
 
@@ -166,30 +172,69 @@ void fillStatus(int status, ProcessResult& result) {
     }
 }
 
+// Reaps a child nobody waits for any more, so it never lingers as a zombie while we run. The
+// thread touches nothing but the process id, so it may outlive everything else.
+void reapInBackground(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+// A descriptor that becomes readable when the (not yet reaped) child ends; none where the
+// kernel has no process descriptors.
+FileDescriptor exitDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+#else
+    (void)pid;
+    return FileDescriptor();
+#endif
+}
+
+// How long to sleep in poll: until the next step of a time limit, else until something wakes
+// us. Without an exit descriptor the child's end is noticed by looking every 50 ms.
+int pollTimeout(std::optional<SteadyTime> nextStep, bool exitWakes) {
+    int timeout = exitWakes ? -1 : 50;
+    if (nextStep) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *nextStep - std::chrono::steady_clock::now());
+        const int untilStep = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
+        timeout = timeout < 0 ? untilStep : std::min(timeout, untilStep);
+    }
+    return timeout;
+}
+
 // Reads both streams until the child has ended. A grandchild that keeps a stream open must not
-// keep us waiting once the child itself is gone, so the child is polled as well.
-ProcessResult collect(Spawned spawned, std::optional<SteadyTime> deadline, bool keepOutput) {
+// keep us waiting once the child itself is gone, so the child's end is watched as well. When
+// `stopFd` (-1: none) becomes readable we let go of the child, still running, and return
+// nothing.
+std::optional<ProcessResult> collect(Spawned spawned, std::optional<SteadyTime> deadline,
+                                     bool keepOutput, int stopFd) {
     ProcessResult result;
     ::fcntl(spawned.output.get(), F_SETFL, O_NONBLOCK);
     ::fcntl(spawned.error.get(), F_SETFL, O_NONBLOCK);
+    const FileDescriptor exited = exitDescriptor(spawned.pid);
     bool outputOpen = true, errorOpen = true;
-    bool reaped = false;
     int status = 0;
     std::optional<SteadyTime> killAt;
 
-    while (!reaped) {
-        pollfd fds[2] = {{spawned.output.get(), POLLIN, 0}, {spawned.error.get(), POLLIN, 0}};
-        if (!outputOpen) fds[0].fd = -1;
-        if (!errorOpen) fds[1].fd = -1;
-        if (outputOpen || errorOpen) {
-            ::poll(fds, 2, 50);
-            if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
-            if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
+    for (;;) {
+        pollfd fds[4] = {{outputOpen ? spawned.output.get() : -1, POLLIN, 0},
+                         {errorOpen ? spawned.error.get() : -1, POLLIN, 0},
+                         {exited.get(), POLLIN, 0},
+                         {stopFd, POLLIN, 0}};
+        const auto nextStep = killAt ? killAt : (result.timedOut ? std::nullopt : deadline);
+        ::poll(fds, 4, pollTimeout(nextStep, exited.get() >= 0));
+        if (fds[3].revents != 0) {
+            reapInBackground(spawned.pid);
+            return std::nullopt;
         }
-        const bool streamsDone = !outputOpen && !errorOpen;
-        const pid_t waited = ::waitpid(spawned.pid, &status, streamsDone ? 0 : WNOHANG);
+        if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
+        if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
+        const pid_t waited = ::waitpid(spawned.pid, &status, WNOHANG);
         if (waited == spawned.pid) {
-            reaped = true;
             // What the child wrote before it ended is still in the pipes.
             if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
             if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
@@ -211,17 +256,77 @@ ProcessResult collect(Spawned spawned, std::optional<SteadyTime> deadline, bool 
     return result;
 }
 
+// Joins a watcher, or lets it finish on its own when it is the calling thread (the runner is
+// being destroyed from inside its exit handler).
+void joinWatcher(std::thread& thread) {
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();
+    } else {
+        thread.join();
+    }
+}
+
 }  // namespace
 
+struct PosixProcessRunner::Watchers {
+    FileDescriptor stopRead;
+    FileDescriptor stopWrite;  // closed when the runner goes: every watcher lets go of its child
+    int stopError = 0;         // why the stop pipe could not be made
+    std::mutex mutex;          // guards running and ended
+    std::map<std::thread::id, std::thread> running;
+    std::vector<std::thread> ended;  // done with their child and handler, not yet joined
+
+    // The watcher's last step: it has nothing left to do but return.
+    void finish(std::thread::id id) {
+        std::lock_guard lock(mutex);
+        if (auto node = running.extract(id)) ended.push_back(std::move(node.mapped()));
+    }
+
+    std::vector<std::thread> takeEnded() {
+        std::lock_guard lock(mutex);
+        return std::exchange(ended, {});
+    }
+};
+
+PosixProcessRunner::PosixProcessRunner() : watchers_(std::make_shared<Watchers>()) {
+    int stop[2];
+    if (::pipe2(stop, O_CLOEXEC) != 0) {
+        watchers_->stopError = errno;
+        return;
+    }
+    watchers_->stopRead = FileDescriptor(stop[0]);
+    watchers_->stopWrite = FileDescriptor(stop[1]);
+}
+
+PosixProcessRunner::~PosixProcessRunner() {
+    std::map<std::thread::id, std::thread> running;
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(watchers_->mutex);
+        watchers_->stopWrite.reset();
+        running.swap(watchers_->running);
+        ended.swap(watchers_->ended);
+    }
+    for (auto& [id, thread] : running) joinWatcher(thread);
+    for (auto& thread : ended) joinWatcher(thread);
+}
+
 Expected<pid_t> PosixProcessRunner::start(const ProcessRequest& request, ExitHandler onExit) {
+    // Without its stop pipe a watcher could not be told to let go, and our destruction would
+    // wait for a child that may never end.
+    if (watchers_->stopError != 0) return startError(request.executable, watchers_->stopError);
+    for (auto& thread : watchers_->takeEnded()) thread.join();
     auto spawned = spawn(request, true, false);
     if (!spawned) return spawned.error();
     const pid_t pid = spawned->pid;
-    // The reader owns the child's streams; it ends with the child, so it is not joined.
-    std::thread([spawned = std::move(spawned).value(), onExit = std::move(onExit),
-                 keep = !request.discardOutput]() mutable {
-        onExit(collect(std::move(spawned), std::nullopt, keep));
-    }).detach();
+    std::lock_guard lock(watchers_->mutex);
+    std::thread watcher([watchers = watchers_, spawned = std::move(spawned).value(),
+                         onExit = std::move(onExit), keep = !request.discardOutput]() mutable {
+        auto result = collect(std::move(spawned), std::nullopt, keep, watchers->stopRead.get());
+        if (result) onExit(std::move(*result));
+        watchers->finish(std::this_thread::get_id());
+    });
+    watchers_->running.emplace(watcher.get_id(), std::move(watcher));
     return pid;
 }
 
@@ -235,20 +340,15 @@ Expected<ProcessResult> PosixProcessRunner::run(const ProcessRequest& request,
                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                        std::chrono::duration<double>(*timeLimitSeconds));
     }
-    return collect(std::move(spawned).value(), deadline, !request.discardOutput);
+    // Without a stop descriptor collection always ends with the child.
+    return *collect(std::move(spawned).value(), deadline, !request.discardOutput, -1);
 }
 
 Expected<pid_t> PosixProcessRunner::startDetached(const ProcessRequest& request) {
     auto spawned = spawn(request, false, true);
     if (!spawned) return spawned.error();
-    const pid_t pid = spawned->pid;
-    // Reap it in the background so it never lingers as a zombie while we run.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return pid;
+    reapInBackground(spawned->pid);
+    return spawned->pid;
 }
 
 }  // namespace nuvek

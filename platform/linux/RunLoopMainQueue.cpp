@@ -25,11 +25,10 @@ bool RunLoopMainQueue::isMainThread() const {
 }
 
 WorkItemRef RunLoopMainQueue::schedule(std::int64_t delay, std::int64_t interval, Work work) {
-    WorkItemRef item;
-    {
-        std::lock_guard lock(mutex_);
-        item = work_.add(clock_.uptimeNanos() + delay, interval, std::move(work));
-    }
+    // Notified under the lock: once the loop can see the work it may run it, return and let
+    // the queue be destroyed, so the poster must be done with the condition by then.
+    std::lock_guard lock(mutex_);
+    WorkItemRef item = work_.add(clock_.uptimeNanos() + delay, interval, std::move(work));
     changed_.notify_all();
     return item;
 }
@@ -63,10 +62,10 @@ void RunLoopMainQueue::run() {
 }
 
 void RunLoopMainQueue::quit() {
-    {
-        std::lock_guard lock(mutex_);
-        quitting_ = true;
-    }
+    // Under the lock for the same reason: run() may return, and the queue go, as soon as it
+    // sees the flag.
+    std::lock_guard lock(mutex_);
+    quitting_ = true;
     changed_.notify_all();
 }
 

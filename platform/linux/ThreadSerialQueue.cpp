@@ -22,10 +22,10 @@ ThreadSerialQueue::~ThreadSerialQueue() {
 }
 
 void ThreadSerialQueue::async(Work work) {
-    {
-        std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(work));
-    }
+    // Notified under the lock: the worker may run the work, and the destructor finish, as soon
+    // as the work is visible, so the poster must be done with the condition by then.
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(work));
     changed_.notify_one();
 }
 

@@ -20,11 +20,10 @@ WorkItemRef ManualMainQueue::every(double intervalSeconds, Work work) {
 }
 
 WorkItemRef ManualMainQueue::schedule(std::int64_t delay, std::int64_t interval, Work work) {
-    WorkItemRef item;
-    {
-        std::lock_guard lock(mutex_);
-        item = work_.add(clock_.uptimeNanos() + delay, interval, std::move(work));
-    }
+    // Notified under the lock: once the main thread can see the work it may destroy the queue,
+    // so the poster must be done with the condition by then.
+    std::lock_guard lock(mutex_);
+    WorkItemRef item = work_.add(clock_.uptimeNanos() + delay, interval, std::move(work));
     posted_.notify_all();
     return item;
 }

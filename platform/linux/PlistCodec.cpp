@@ -82,7 +82,8 @@ std::optional<double> dateSeconds(plist_t node) {
     plist_to_bin(node, &rawBytes, &length);
     OwnedChars bytes(rawBytes);
     constexpr std::size_t kHeader = 8;
-    if (!bytes || length < kHeader + 9 || static_cast<unsigned char>(bytes.get()[kHeader]) != 0x33) {
+    if (!bytes || length < kHeader + 9 ||
+        static_cast<unsigned char>(bytes.get()[kHeader]) != 0x33) {
         return std::nullopt;
     }
     std::uint64_t bits = 0;
@@ -106,8 +107,8 @@ Expected<PlistValue> dateOf(plist_t node) {
     if (!(std::fabs(micros) < 0x1p62)) return Error{kUnreadableDate};
     const auto whole = static_cast<std::int64_t>(micros);
     if (whole < kEarliest || whole > kLatest) return Error{kUnreadableDate};
-    return PlistValue(Date(std::chrono::duration_cast<Date::duration>(
-        Micros(whole + kReferenceDateMicros))));
+    return PlistValue(
+        Date(std::chrono::duration_cast<Date::duration>(Micros(whole + kReferenceDateMicros))));
 }
 
 Expected<PlistValue> fromNode(plist_t node, int depth) {
@@ -202,15 +203,14 @@ Expected<PlistValue> parseOnLargeStack(std::string_view bytes) {
     pthread_attr_init(&attributes);
     const bool sized = pthread_attr_setstacksize(&attributes, stackBytes) == 0;
     pthread_t thread;
-    const bool started =
-        sized && pthread_create(
-                     &thread, &attributes,
-                     [](void* context) -> void* {
-                         auto* running = static_cast<Job*>(context);
-                         running->result.emplace(parseOnThisStack(running->bytes));
-                         return nullptr;
-                     },
-                     &job) == 0;
+    const bool started = sized && pthread_create(
+                                      &thread, &attributes,
+                                      [](void* context) -> void* {
+                                          auto* running = static_cast<Job*>(context);
+                                          running->result.emplace(parseOnThisStack(running->bytes));
+                                          return nullptr;
+                                      },
+                                      &job) == 0;
     pthread_attr_destroy(&attributes);
     if (!started) return Error{"属性列表过大，无法读取。"};
     pthread_join(thread, nullptr);
@@ -277,9 +277,9 @@ Expected<PlistPtr> dateNode(Date date, PlistFormat format) {
     if (fraction % Micros(1) != Date::duration::zero()) {
         return Error{"属性列表只能保存精确到微秒的日期。"};
     }
-    return PlistPtr(plist_new_date(static_cast<std::int32_t>(seconds),
-                                   static_cast<std::int32_t>(
-                                       std::chrono::duration_cast<Micros>(fraction).count())));
+    return PlistPtr(plist_new_date(
+        static_cast<std::int32_t>(seconds),
+        static_cast<std::int32_t>(std::chrono::duration_cast<Micros>(fraction).count())));
 }
 
 Expected<PlistPtr> toNode(const PlistValue& value, PlistFormat format);

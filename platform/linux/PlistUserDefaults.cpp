@@ -109,13 +109,12 @@ void PlistUserDefaults::set(std::string_view key, PlistValue value) {
     if (!encoded) {
         std::lock_guard writing(writeMutex_);
         std::lock_guard lock(mutex_);
-        lastWriteError_ = Error{"设置“" + std::string(key) + "”无法保存：" +
-                                encoded.error().description};
+        lastWriteError_ =
+            Error{"设置“" + std::string(key) + "”无法保存：" + encoded.error().description};
         return;
     }
-    changeAndWrite([&](Values& values) {
-        values.insert_or_assign(std::string(key), std::move(stored));
-    });
+    changeAndWrite(
+        [&](Values& values) { values.insert_or_assign(std::string(key), std::move(stored)); });
 }
 
 void PlistUserDefaults::remove(std::string_view key) {

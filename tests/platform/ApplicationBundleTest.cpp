@@ -28,8 +28,8 @@ TEST(ApplicationBundle, AnInfoPlistThatCannotBeReadWholeLeavesTheBundleWithoutIn
         {"a plain second entry", withSecondEntry(bplist::ascii("CFBundleName"), bplist::ascii("X")),
          true},
         {"U+0000 in a key", withSecondEntry(bplist::utf16(u"a\0é"s), bplist::ascii("v"))},
-        {"U+0000 in a value", withSecondEntry(bplist::ascii("CFBundleName"),
-                                              bplist::utf16(u"Na\0me"s))},
+        {"U+0000 in a value",
+         withSecondEntry(bplist::ascii("CFBundleName"), bplist::utf16(u"Na\0me"s))},
         {"a date no clock holds", withSecondEntry(bplist::ascii("Built"), bplist::date(1e15))},
     };
     test::TemporaryFolder folder;

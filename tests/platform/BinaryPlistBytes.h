@@ -23,7 +23,9 @@ inline std::string marker(int type, std::size_t count) {
     return std::string{static_cast<char>(type << 4 | 0xF), '\x10', static_cast<char>(count)};
 }
 
-inline std::string ascii(const std::string& text) { return marker(0x5, text.size()) + text; }
+inline std::string ascii(const std::string& text) {
+    return marker(0x5, text.size()) + text;
+}
 inline std::string utf16(const std::u16string& text) {
     std::string out = marker(0x6, text.size());
     for (char16_t unit : text) out += bigEndian(unit, 2);

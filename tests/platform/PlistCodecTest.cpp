@@ -16,10 +16,16 @@ namespace bplist = test::bplist;
 constexpr PlistFormat kFormats[] = {PlistFormat::xml, PlistFormat::binary};
 constexpr std::int64_t kSecondsTo2001 = 978'307'200;
 
-const char* nameOf(PlistFormat format) { return format == PlistFormat::xml ? "xml" : "binary"; }
+const char* nameOf(PlistFormat format) {
+    return format == PlistFormat::xml ? "xml" : "binary";
+}
 
-Date dateAtMicros(std::int64_t microsSince1970) { return Date(Micros(microsSince1970)); }
-Date dateAtSeconds(std::int64_t secondsSince1970) { return dateAtMicros(secondsSince1970 * 1'000'000); }
+Date dateAtMicros(std::int64_t microsSince1970) {
+    return Date(Micros(microsSince1970));
+}
+Date dateAtSeconds(std::int64_t secondsSince1970) {
+    return dateAtMicros(secondsSince1970 * 1'000'000);
+}
 
 Expected<PlistValue> roundTrip(const PlistValue& value, PlistFormat format) {
     auto encoded = encodePropertyList(value, format);
@@ -129,6 +135,19 @@ TEST(PlistCodec, DatesOtherWritersMadeReadToTheMicrosecondOrAreRefused) {
     }
 }
 
+// What the fuzzer made of a seed to abort the earlier reader: UTF-16 text full of U+0000.
+const unsigned char kFuzzedUtf16[] = {
+    0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd9, 0x01, 0x03, 0x05, 0x00, 0x01, 0x7f, 0x80,
+    0xff, 0x54, 0x66, 0x6c, 0x61, 0x67, 0x09, 0x55, 0x6c, 0x61, 0x72, 0x67, 0x65, 0x13, 0x40, 0x00,
+    0x00, 0xff, 0xff, 0x00, 0x00, 0x09, 0x55, 0x6c, 0x61, 0x72, 0x67, 0x65, 0x13, 0xd8, 0x3d, 0xde,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0xaf, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xaf, 0x6e, 0x33, 0x41, 0xc5, 0x82, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x08, 0x1b, 0x21, 0x27, 0x41, 0x55, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7c, 0x00, 0x00, 0x08, 0x1b, 0x21, 0x27, 0x41, 0x55, 0x00,
+    0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7c};
+
 // U+0000 inside UTF-16 text once tripped an assertion inside libplist and aborted the process.
 TEST(PlistCodec, TextHoldingNulIsRefusedWhereverItSits) {
     const std::string nulInUtf16 = bplist::utf16(u"a\0é"s);
@@ -139,12 +158,12 @@ TEST(PlistCodec, TextHoldingNulIsRefusedWhereverItSits) {
         {"binary key", bplist::oneEntry(nulInUtf16, bplist::ascii("v"))},
         {"binary string", bplist::oneEntry(bplist::ascii("k"), nulInUtf16)},
         {"binary key in a nested dictionary",
-         bplist::document({bplist::array({1}), bplist::dictionary({2}, {3}), nulInUtf16,
-                           bplist::ascii("v")})},
+         bplist::document(
+             {bplist::array({1}), bplist::dictionary({2}, {3}), nulInUtf16, bplist::ascii("v")})},
         {"binary string alone", bplist::document({nulInUtf16})},
         {"XML string", xmlDocument("<string>a\0b</string>"s)},
-        {"XML character data",
-         xmlDocument("<array><string><![CDATA[a\0b]]></string></array>"s)},
+        {"found by fuzzing", std::string(std::begin(kFuzzedUtf16), std::end(kFuzzedUtf16))},
+        {"XML character data", xmlDocument("<array><string><![CDATA[a\0b]]></string></array>"s)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,8 +175,8 @@ TEST(PlistCodec, TextHoldingNulIsRefusedWhereverItSits) {
     const std::string withNul = "a\0b"s;
     for (PlistFormat format : kFormats) {
         SCOPED_TRACE(nameOf(format));
-        for (const PlistValue& value : {PlistValue(withNul),
-                                        PlistValue(PlistValue::Dictionary{{withNul, true}})}) {
+        for (const PlistValue& value :
+             {PlistValue(withNul), PlistValue(PlistValue::Dictionary{{withNul, true}})}) {
             auto encoded = encodePropertyList(value, format);
             ASSERT_FALSE(encoded);
             EXPECT_NE(encoded.error().description.find("U+0000"), std::string::npos);
@@ -166,7 +185,8 @@ TEST(PlistCodec, TextHoldingNulIsRefusedWhereverItSits) {
 }
 
 TEST(PlistCodec, TextThatIsNotUtf8RoundTripsInXmlAndIsRefusedInBinary) {
-    const std::string cases[] = {"\xFF", "\xC0\x80", "\xE4\xB8", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+    const std::string cases[] = {"\xFF", "\xC0\x80", "\xE4\xB8", "\xED\xA0\x80",
+                                 "\xF4\x90\x80\x80"};
     for (const std::string& text : cases) {
         const PlistValue value(PlistValue::Dictionary{{text, text}});
         auto xml = roundTrip(value, PlistFormat::xml);

@@ -215,12 +215,14 @@ TEST_F(PlistUserDefaultsTest, DatesAnotherWriterStoredAreKeptAsTheFileWillHoldTh
         {"late", Date(seconds(since1970 + std::numeric_limits<std::int32_t>::max()))},
         {"early", Date(seconds(since1970 + std::numeric_limits<std::int32_t>::min()))},
     };
-    for (const auto& [key, date] : expected) EXPECT_EQ(defaults->dateValue(key).value(), date) << key;
+    for (const auto& [key, date] : expected)
+        EXPECT_EQ(defaults->dateValue(key).value(), date) << key;
 
     defaults->set("other", 1);
     EXPECT_FALSE(defaults->lastWriteError());
     auto reopened = open();
-    for (const auto& [key, date] : expected) EXPECT_EQ(reopened->dateValue(key).value(), date) << key;
+    for (const auto& [key, date] : expected)
+        EXPECT_EQ(reopened->dateValue(key).value(), date) << key;
 }
 
 TEST_F(PlistUserDefaultsTest, WhileTheUnreadableFileCannotBeCopiedItIsNotOverwritten) {

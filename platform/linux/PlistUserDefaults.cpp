@@ -80,7 +80,7 @@ PlistUserDefaults::PlistUserDefaults(fs::path file, std::shared_ptr<const Clock>
         unreadableFileNeedsCopy_ = true;
         return;
     }
-    values_.insert(domain->begin(), domain->end());
+    for (const auto& [key, value] : *domain) values_.emplace(key, storable(value));
 }
 
 std::optional<PlistValue> PlistUserDefaults::object(std::string_view key) const {
@@ -103,9 +103,18 @@ void PlistUserDefaults::changeAndWrite(Change change) {
 }
 
 void PlistUserDefaults::set(std::string_view key, PlistValue value) {
-    changeAndWrite([&](Values& values) {
-        values.insert_or_assign(std::string(key), storable(std::move(value)));
-    });
+    PlistValue stored = storable(std::move(value));
+    // Kept, a value the file cannot hold would make every later write of the domain fail.
+    auto encoded = encodePropertyList(PlistValue::Dictionary{{std::string(key), stored}});
+    if (!encoded) {
+        std::lock_guard writing(writeMutex_);
+        std::lock_guard lock(mutex_);
+        lastWriteError_ =
+            Error{"设置“" + std::string(key) + "”无法保存：" + encoded.error().description};
+        return;
+    }
+    changeAndWrite(
+        [&](Values& values) { values.insert_or_assign(std::string(key), std::move(stored)); });
 }
 
 void PlistUserDefaults::remove(std::string_view key) {

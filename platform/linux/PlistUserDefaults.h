@@ -23,9 +23,11 @@ namespace nuvek {
 // aside ("<domain>.unreadable-<time>.plist") before the first write replaces it; while that copy
 // cannot be made, nothing is written.
 //
-// Dates are kept to the whole second between 1933 and 2069 (what the file format holds); a date
-// is rounded down into that range when it is set, so a value reads back the same before and
-// after a restart.
+// Dates are kept to the whole second between 1932-12-13 and 2069-01-19 (what the XML file holds);
+// a date is rounded down into that range when it is set or read from the file, so a value reads
+// back the same before and after a restart, and a domain read can always be written again. A
+// value holding text with U+0000, which no XML file can hold, is refused: it is not kept and
+// lastWriteError() says why.
 class PlistUserDefaults final : public UserDefaults {
   public:
     // The application's own domain.

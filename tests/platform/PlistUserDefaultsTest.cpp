@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "BinaryPlistBytes.h"
 #include "sim/ManualClock.h"
 #include "support/TemporaryFolder.h"
 
@@ -14,6 +15,8 @@ namespace nuvek {
 namespace {
 
 namespace fs = std::filesystem;
+namespace bplist = test::bplist;
+using namespace std::string_literals;
 using Date = PlistValue::Date;
 
 Date dateAt(double secondsSince1970) {
@@ -143,6 +146,10 @@ TEST_F(PlistUserDefaultsTest, AnUnreadableFileStartsEmptyAndIsCopiedAsideOnceBef
         "",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>1",
+        // These once aborted the process at every start.
+        bplist::oneEntry(bplist::utf16(u"a\0é"s), bplist::ascii("v")),
+        bplist::oneEntry(bplist::ascii("a"), bplist::utf16(u"a\0é"s)),
+        bplist::oneEntry(bplist::ascii("a"), bplist::date(1e12)),
     };
     for (const std::string& content : contents) {
         SCOPED_TRACE(content);
@@ -165,6 +172,57 @@ TEST_F(PlistUserDefaultsTest, AnUnreadableFileStartsEmptyAndIsCopiedAsideOnceBef
         EXPECT_EQ(copies[0].filename().string().rfind("cn.vorn.nuvek.hotkeys.unreadable-", 0), 0u);
         EXPECT_TRUE(open()->hasValue("second"));
     }
+}
+
+TEST_F(PlistUserDefaultsTest, ValuesHoldingNulAreRefusedSoTheDomainStaysWritable) {
+    auto defaults = open();
+    defaults->set("kept", std::string("before"));
+    const std::pair<std::string, PlistValue> refused[] = {
+        {"kept", "a\0b"s},
+        {"a\0b"s, true},
+        {"list", PlistValue::Array{"x\0"s}},
+        {"map", PlistValue::Dictionary{{"\0"s, 1}}},
+    };
+    for (const auto& [key, value] : refused) {
+        defaults->set(key, value);
+        const auto error = defaults->lastWriteError();
+        ASSERT_TRUE(error) << key;
+        EXPECT_NE(error->description.find("U+0000"), std::string::npos) << error->description;
+    }
+    EXPECT_EQ(defaults->stringValue("kept").valueOr(""), "before");
+    EXPECT_FALSE(defaults->hasValue("list"));
+
+    defaults->set("next", true);
+    EXPECT_FALSE(defaults->lastWriteError());
+    auto reopened = open();
+    EXPECT_FALSE(reopened->loadError());
+    EXPECT_EQ(reopened->stringValue("kept").valueOr(""), "before");
+    EXPECT_TRUE(reopened->boolValue("next").valueOr(false));
+}
+
+TEST_F(PlistUserDefaultsTest, DatesAnotherWriterStoredAreKeptAsTheFileWillHoldThem) {
+    // Sub-second and out-of-span dates, as a binary domain written elsewhere can hold them.
+    test::writeTextFile(file(), bplist::document({bplist::dictionary({1, 2, 3}, {4, 5, 6}),
+                                                  bplist::ascii("fraction"), bplist::ascii("late"),
+                                                  bplist::ascii("early"), bplist::date(-0.25),
+                                                  bplist::date(3e9), bplist::date(-3e9)}));
+    auto defaults = open();
+    EXPECT_FALSE(defaults->loadError());
+    using std::chrono::seconds;
+    constexpr std::int64_t since1970 = 978'307'200;
+    const std::pair<const char*, Date> expected[] = {
+        {"fraction", Date(seconds(since1970 - 1))},
+        {"late", Date(seconds(since1970 + std::numeric_limits<std::int32_t>::max()))},
+        {"early", Date(seconds(since1970 + std::numeric_limits<std::int32_t>::min()))},
+    };
+    for (const auto& [key, date] : expected)
+        EXPECT_EQ(defaults->dateValue(key).value(), date) << key;
+
+    defaults->set("other", 1);
+    EXPECT_FALSE(defaults->lastWriteError());
+    auto reopened = open();
+    for (const auto& [key, date] : expected)
+        EXPECT_EQ(reopened->dateValue(key).value(), date) << key;
 }
 
 TEST_F(PlistUserDefaultsTest, WhileTheUnreadableFileCannotBeCopiedItIsNotOverwritten) {

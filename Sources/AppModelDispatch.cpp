@@ -43,10 +43,12 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
     const ShortcutItem item = rule;
     const std::string_view action = rawValue(item.action);
     if (item.action == ShortcutAction::insertText) {
-        // Typed texts may be secrets: the log keeps their length only.
-        AppDiagnostics::log(
-            "perform_start",
-            {{"action", action}, {"item", item.name}, {"target_length", scalarCount(item.target)}});
+        // Typed texts may be secrets: the log keeps their length only, counted only for the log.
+        if (AppDiagnostics::isEnabled()) {
+            AppDiagnostics::log("perform_start", {{"action", action},
+                                                  {"item", item.name},
+                                                  {"target_length", scalarCount(item.target)}});
+        }
     } else {
         AppDiagnostics::log("perform_start",
                             {{"action", action}, {"item", item.name}, {"target", item.target}});

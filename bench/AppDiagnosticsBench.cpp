@@ -1,53 +1,56 @@
-// What one events-log call costs the calling thread: switched off (the hot-path case) and
-// switched on (formatting and the hand-off to the queue; the file work is not the caller's).
+// What one events-log call costs the calling thread, switched off (the hot-path case) and switched
+// on with the real writer behind it (formatting and the hand-off; the writer thread appends to the
+// real file meanwhile); and how long a writer queue takes to get a press's lines into the file.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "BenchFolder.h"
 #include "Environment.h"
 #include "linux/PlistUserDefaults.h"
 #include "linux/SystemClock.h"
+#include "linux/ThreadSerialQueue.h"
 #include "shell/AppDiagnostics.h"
 
 namespace {
 
 using namespace nuvek;
 
-// Takes the work and drops it, so only the caller's share is measured.
-class DiscardingQueue final : public SerialQueue {
-  public:
-    void async(Work work) override { benchmark::DoNotOptimize(work); }
-};
-
-// A sandboxed home with the real defaults store and the process environment.
+// A sandboxed home with the real defaults store and the process environment. Lines go to the
+// facility's own writer, as in the program, or to a writer queue handed in (one job per line).
 class Sandbox {
   public:
-    Sandbox() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nuvek-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : std::string();
-        const Paths paths = Paths::sandboxed(root_);
+    explicit Sandbox(std::shared_ptr<ThreadSerialQueue> queue = nullptr)
+        : queue_(std::move(queue)) {
+        const Paths paths = Paths::sandboxed(folder_.path());
         defaults_ = PlistUserDefaults::open(paths, PlistUserDefaults::standardDomain);
         AppDiagnostics::configure({.defaults = defaults_,
                                    .clock = std::make_shared<SystemClock>(),
                                    .paths = paths,
                                    .environment = processEnvironment(),
-                                   .queue = std::make_shared<DiscardingQueue>()});
+                                   .queue = queue_});
     }
     ~Sandbox() {
-        AppDiagnostics::reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+        if (queue_) waitUntilWritten();
+        AppDiagnostics::reset();  // waits for the facility's own writer
     }
     void setEnabled(bool enabled) { AppDiagnostics::setEnabled(enabled); }
+    // With a queue handed in: returns once it has run every write handed to it so far.
+    void waitUntilWritten() {
+        std::promise<void> written;
+        queue_->async([&written] { written.set_value(); });
+        written.get_future().wait();
+    }
 
   private:
-    std::filesystem::path root_;
+    bench::BenchFolder folder_;
     std::shared_ptr<PlistUserDefaults> defaults_;
+    std::shared_ptr<ThreadSerialQueue> queue_;
 };
 
 void logTwoFields() {
@@ -61,11 +64,41 @@ void BM_LogWhileOff(benchmark::State& state) {
 }
 BENCHMARK(BM_LogWhileOff);
 
+// Lines back to back: the writer is busy all the time and the caller's share is what is timed.
 void BM_LogWhileOn(benchmark::State& state) {
     Sandbox sandbox;
     sandbox.setEnabled(true);
     for (auto _ : state) logTwoFields();
 }
-BENCHMARK(BM_LogWhileOn);
+BENCHMARK(BM_LogWhileOn)->Iterations(100000);
+
+// One line at a time, half a millisecond apart, as presses come: the caller's share.
+void BM_LogWhileOnNowAndThen(benchmark::State& state) {
+    Sandbox sandbox;
+    sandbox.setEnabled(true);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        logTwoFields();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+BENCHMARK(BM_LogWhileOnNowAndThen)->UseManualTime()->Iterations(2000);
+
+// The three lines of a hot-key press handed to a writer queue one by one, then waiting until the
+// queue has appended them: the writer's file work and the wake-ups.
+void BM_PressLinesWritten(benchmark::State& state) {
+    Sandbox sandbox(std::make_shared<ThreadSerialQueue>(std::string(AppDiagnostics::queueLabel)));
+    sandbox.setEnabled(true);
+    for (auto _ : state) {
+        AppDiagnostics::log("hotkey_carbon_match", {{"item", "面板"}, {"key", "⌥ + ⌘ + E"}});
+        AppDiagnostics::log("hotkey_trigger", {{"action", "showPanel"}, {"item", "面板"}});
+        AppDiagnostics::log("perform_start",
+                            {{"action", "showPanel"}, {"item", "面板"}, {"target", ""}});
+        sandbox.waitUntilWritten();
+    }
+}
+BENCHMARK(BM_PressLinesWritten)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

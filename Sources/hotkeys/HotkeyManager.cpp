@@ -122,22 +122,28 @@ HotKeyCenter::Status HotkeyManager::handleCarbonEvent(const HotKeyCenter::Event&
         }
     }
 
-    const std::string idText = std::to_string(id);
-    const std::string display = item.displayHotkey();
+    // The texts of these lines are made only while the log is on.
     if (*kind == HotKeyCenter::EventKind::released) {
-        if (released) {
-            AppDiagnostics::log(
-                "hotkey_carbon_release",
-                {{"id", idText}, {"item", item.name}, {"key", display}, {"source", "carbon"}});
+        if (released && AppDiagnostics::isEnabled()) {
+            AppDiagnostics::log("hotkey_carbon_release", {{"id", std::to_string(id)},
+                                                          {"item", item.name},
+                                                          {"key", item.displayHotkey()},
+                                                          {"source", "carbon"}});
         }
         return HotKeyCenter::noErr;
     }
     if (heldRepeat) {
-        AppDiagnostics::log("hotkey_carbon_held_repeat_ignored",
-                            {{"id", idText}, {"item", item.name}, {"key", display}});
+        if (AppDiagnostics::isEnabled()) {
+            AppDiagnostics::log(
+                "hotkey_carbon_held_repeat_ignored",
+                {{"id", std::to_string(id)}, {"item", item.name}, {"key", item.displayHotkey()}});
+        }
         return HotKeyCenter::noErr;
     }
-    AppDiagnostics::log("hotkey_carbon_match", {{"item", item.name}, {"key", display}});
+    if (AppDiagnostics::isEnabled()) {
+        AppDiagnostics::log("hotkey_carbon_match",
+                            {{"item", item.name}, {"key", item.displayHotkey()}});
+    }
     trigger(item);
     return HotKeyCenter::noErr;
 }
@@ -349,13 +355,13 @@ EventTap::Decision HotkeyManager::handleTapKeyDown(const InputEvent& event) {
         if (found == eventTapItemMap_.end()) return EventTap::Decision::pass;
         item = found->second;
     }
-    const std::string display = item.displayHotkey();
-    if (event.autorepeat != 0) {
-        AppDiagnostics::log("hotkey_eventtap_autorepeat_ignored",
-                            {{"item", item.name}, {"key", display}});
-        return EventTap::Decision::swallow;
+    // The texts of these lines are made only while the log is on.
+    if (AppDiagnostics::isEnabled()) {
+        AppDiagnostics::log(
+            event.autorepeat != 0 ? "hotkey_eventtap_autorepeat_ignored" : "hotkey_eventtap_match",
+            {{"item", item.name}, {"key", item.displayHotkey()}});
     }
-    AppDiagnostics::log("hotkey_eventtap_match", {{"item", item.name}, {"key", display}});
+    if (event.autorepeat != 0) return EventTap::Decision::swallow;
     trigger(item);
     return EventTap::Decision::swallow;
 }
@@ -380,6 +386,7 @@ void HotkeyManager::handleKeyUp(const InputEvent& event) {
             id = heldCarbonOpenAppHotkeyIDs_.erase(id);
         }
     }
+    if (released.empty() || !AppDiagnostics::isEnabled()) return;
     for (const auto& [id, item] : released) {
         AppDiagnostics::log("hotkey_carbon_release", {{"id", std::to_string(id)},
                                                       {"item", item.name},
@@ -389,16 +396,19 @@ void HotkeyManager::handleKeyUp(const InputEvent& event) {
 }
 
 void HotkeyManager::endHoldSessionIfReleased(std::uint64_t flags) {
-    std::string endedModifiers;
+    std::set<std::string> endedModifiers;
     {
         std::lock_guard lock(stateLock_);
         if (!openAppHoldSession_) return;
-        const OpenAppHoldSession& session = *openAppHoldSession_;
+        OpenAppHoldSession& session = *openAppHoldSession_;
         if (session.allModifiersKnown && (session.modifierMask & ~flags) == 0) return;
-        endedModifiers = joined(session.modifiers);
+        endedModifiers = std::move(session.modifiers);
         openAppHoldSession_.reset();
     }
-    AppDiagnostics::log("hotkey_openapp_hold_session_end", {{"modifiers", endedModifiers}});
+    if (AppDiagnostics::isEnabled()) {
+        AppDiagnostics::log("hotkey_openapp_hold_session_end",
+                            {{"modifiers", joined(endedModifiers)}});
+    }
 }
 
 void HotkeyManager::reenableEventTap() {
@@ -454,7 +464,7 @@ void HotkeyManager::trigger(const ShortcutItem& item) {
         AppDiagnostics::log("hotkey_debounce", {{"item", item.name}});
         return;
     }
-    if (activateOnly) {
+    if (activateOnly && AppDiagnostics::isEnabled()) {
         AppDiagnostics::log("hotkey_openapp_cross_session_activate_only",
                             {{"item", item.name},
                              {"modifiers", joined(words)},

@@ -15,6 +15,8 @@ struct KeyTables {
     std::vector<std::pair<std::string_view, std::uint32_t>> pairs;
     std::unordered_map<std::string_view, std::uint32_t> codesByName;
     std::unordered_map<std::uint32_t, std::string_view> namesByCode;
+    // Display spellings that differ from the name ("Esc"), back to the name.
+    std::unordered_map<std::string_view, std::string_view> namesByDisplay;
 };
 
 // Built on first use; the tap thread and the main thread only read it afterwards.
@@ -40,6 +42,8 @@ const KeyTables& keyTables() {
         for (const auto& [name, code] : built.pairs) {
             built.codesByName.emplace(name, code);
             built.namesByCode.emplace(code, name);
+            const std::string_view display = ShortcutItem::prettyKey(name);
+            if (display != name) built.namesByDisplay.emplace(display, name);
         }
         return built;
     }();
@@ -170,6 +174,9 @@ std::optional<ParsedHotkey> parseHotkeyText(std::string_view text) {
     }
     if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
         key[0] = static_cast<char>(key[0] - 'a' + 'A');
+    // What displayHotkeyText() wrote must read back: "Esc" is the key named "Escape".
+    const auto& byDisplay = keyTables().namesByDisplay;
+    if (const auto named = byDisplay.find(key); named != byDisplay.end()) key = named->second;
     if (!keyCode(key)) return std::nullopt;
     parsed.key = std::move(key);
     return parsed;

@@ -49,7 +49,8 @@ struct ParsedHotkey {
 };
 
 // Typed text ("⌃⌥⌘E", "Caps + ⌘ + E", "cmd+shift+K") to a key and words; nothing when the last
-// piece is not a key of the table.
+// piece is not a key of the table. Every text displayHotkeyText() and hotkeySignature() write
+// reads back as the same combination ("Esc" is the key "Escape").
 std::optional<ParsedHotkey> parseHotkeyText(std::string_view text);
 std::string displayHotkeyText(std::string_view key, const std::vector<std::string>& modifiers);
 // Canonical text for finding duplicate combinations.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <span>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "linux/ThreadSerialQueue.h"
+#include "shell/EventsLogFile.h"
 
 namespace nuvek {
 
@@ -20,17 +21,28 @@ namespace {
 // One configuration as handed in, with what every call would otherwise build again.
 struct Configuration {
     explicit Configuration(AppDiagnosticsConfig given)
-        : config(std::move(given)), logFile(config.paths.logs / "nuvek-hotkeys" / "events.log") {}
+        : config(std::move(given)),
+          logFile(config.paths.logs / "nuvek-hotkeys" / "events.log"),
+          file(std::make_shared<EventsLogFile>(logFile, AppDiagnostics::sizeLimit)) {}
 
     AppDiagnosticsConfig config;
     // Built once: looking the variable up must not allocate on hot paths.
     const std::string environmentName{AppDiagnostics::environmentVariable};
     const fs::path logFile;
+    // Shared with the queued writes, which may outlive this configuration.
+    const std::shared_ptr<EventsLogFile> file;
 };
 
 // The facility's only state. Calls copy the configuration out under the lock and use it
 // outside, so a reset racing with a call is safe.
 struct State {
+    // At the process's end the write loop writes what is waiting and ends, so that destroying
+    // the queue (which runs what was submitted) does not wait for it.
+    ~State() {
+        std::lock_guard lock(mutex);
+        if (configuration) configuration->file->stopWriteLoop();
+    }
+
     std::mutex mutex;  // guards configuration and defaultQueue
     std::shared_ptr<const Configuration> configuration;
     // Made once, on first use, and kept for the life of the process.
@@ -58,6 +70,10 @@ std::shared_ptr<SerialQueue> defaultQueue() {
     return s.defaultQueue;
 }
 
+// How long the write loop waits between looks for lines: a line waits at most the longest.
+constexpr std::chrono::milliseconds kShortestWriteWait{1};
+constexpr std::chrono::milliseconds kLongestWriteWait{100};
+
 bool enabledIn(const Configuration& configuration) {
     const AppDiagnosticsConfig& config = configuration.config;
     if (config.environment) {
@@ -66,18 +82,6 @@ bool enabledIn(const Configuration& configuration) {
     }
     return config.defaults &&
            config.defaults->boolValue(AppDiagnostics::enabledDefaultsKey).valueOr(false);
-}
-
-// Runs on the diagnostics queue. Every failure only costs this line.
-void appendLine(const fs::path& file, const std::string& line) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (!ec && size > AppDiagnostics::sizeLimit) fs::remove(file, ec);
-    // Opened and closed for every line, so the file may be moved or deleted at any time.
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) return;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::string renderLine(double uptimeSeconds, std::string_view event,
@@ -103,16 +107,27 @@ std::string renderLine(double uptimeSeconds, std::string_view event,
     return line;
 }
 
-// Checks the switch and only then lets `makeLine` format, on the calling thread.
+// Checks the switch and only then lets `makeLine` format, on the calling thread. The caller never
+// touches the file.
 template <class MakeLine>
 void logWith(MakeLine makeLine) {
     const auto configuration = currentConfiguration();
     if (!configuration || !enabledIn(*configuration)) return;
     const AppDiagnosticsConfig& config = configuration->config;
-    std::string line = makeLine(config.clock ? config.clock->uptime() : 0.0);
-    const std::shared_ptr<SerialQueue> queue = config.queue ? config.queue : defaultQueue();
-    queue->async(
-        [file = configuration->logFile, line = std::move(line)] { appendLine(file, line); });
+    const std::shared_ptr<EventsLogFile>& file = configuration->file;
+    const bool noWriteLoop = file->add(makeLine(config.clock ? config.clock->uptime() : 0.0));
+    if (config.queue) {
+        // A queue handed in gets one write per line: the first that runs takes every line
+        // waiting, the others find nothing left.
+        config.queue->async([file] { file->writePending(); });
+    } else if (noWriteLoop) {
+        // The facility's own queue runs a write loop for as long as the log is on. Waking a
+        // thread for every line would cost a key press more than everything else the log does.
+        defaultQueue()->async([file, configuration] {
+            file->runWriteLoop(kShortestWriteWait, kLongestWriteWait,
+                               [&configuration] { return enabledIn(*configuration); });
+        });
+    }
 }
 
 }  // namespace
@@ -120,8 +135,11 @@ void logWith(MakeLine makeLine) {
 void AppDiagnostics::configure(AppDiagnosticsConfig config) {
     auto configuration = std::make_shared<const Configuration>(std::move(config));
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.configuration = std::move(configuration);
+    std::unique_lock lock(s.mutex);
+    std::swap(s.configuration, configuration);
+    lock.unlock();
+    // The previous configuration's write loop makes way for this one's.
+    if (configuration) configuration->file->stopWriteLoop();
 }
 
 void AppDiagnostics::reset() {
@@ -133,6 +151,7 @@ void AppDiagnostics::reset() {
         previous = std::move(s.configuration);
         queue = s.defaultQueue;
     }
+    if (previous) previous->file->stopWriteLoop();
     // Lines already handed to the queue this facility owns are written before reset returns,
     // so a test may remove its folder afterwards. A queue handed in is its owner's to drain.
     if (queue) {

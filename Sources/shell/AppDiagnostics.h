@@ -23,15 +23,18 @@ struct AppDiagnosticsConfig {
     std::shared_ptr<const Clock> clock;
     Paths paths;
     EnvironmentLookup environment;
-    // Where lines are appended. When empty, a serial queue on its own thread labelled
-    // "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use.
+    // Where lines are appended: a queue handed in gets one job per line. When empty, a serial
+    // queue on its own thread labelled "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use;
+    // while the log is on it runs a write loop that finds new lines by itself (so that no call
+    // wakes a thread) and appends each within a tenth of a second. Nothing else may use it.
     std::shared_ptr<SerialQueue> queue;
 };
 
 // The opt-in events log: one line per event in ~/Library/Logs/nuvek-hotkeys/events.log.
 // Callable from any thread; never fails visibly. When diagnostics are off a call costs one
 // environment and one defaults lookup: the initializer-list form builds no map and formats
-// nothing, so hot paths may log freely.
+// nothing, so hot paths may log freely. When they are on, a call formats its line and leaves it
+// for the writer; the file stays open between writes.
 class AppDiagnostics {
 public:
     using Field = std::pair<std::string_view, std::string_view>;

@@ -97,7 +97,7 @@ void SimHotKeyCenter::deliver(const Event& event) {
     }
     const Status result = handler(event);
     std::lock_guard lock(mutex_);
-    handlerResults_.push_back(result);
+    handlerResults_[resultCount_++ % handlerResultsKept] = result;
 }
 
 std::vector<SimHotKeyCenter::Registered> SimHotKeyCenter::registrations() const {
@@ -112,7 +112,13 @@ std::size_t SimHotKeyCenter::handlerCount() const {
 
 std::vector<HotKeyCenter::Status> SimHotKeyCenter::handlerResults() const {
     std::lock_guard lock(mutex_);
-    return handlerResults_;
+    const std::uint64_t kept = std::min<std::uint64_t>(resultCount_, handlerResultsKept);
+    std::vector<Status> results;
+    results.reserve(kept);
+    for (std::uint64_t i = resultCount_ - kept; i < resultCount_; ++i) {
+        results.push_back(handlerResults_[i % handlerResultsKept]);
+    }
+    return results;
 }
 
 }  // namespace nuvek

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -50,9 +51,14 @@ class SimHotKeyCenter final : public HotKeyCenter {
     // the most recently installed handler.
     void post(Event event);
 
+    // The program uses this registry for as long as it runs, so it keeps only what is live and a
+    // short record of the latest answers.
+    static constexpr std::size_t handlerResultsKept = 64;
+
     std::vector<Registered> registrations() const;
     std::size_t handlerCount() const;
-    // The statuses the handler returned, in delivery order.
+    // The statuses the handler returned for the latest deliveries (at most handlerResultsKept),
+    // oldest first.
     std::vector<Status> handlerResults() const;
 
   private:
@@ -65,7 +71,8 @@ class SimHotKeyCenter final : public HotKeyCenter {
     Status handlerInstallStatus_ = noErr;
     std::vector<Registered> registered_;
     std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, Status>> refusals_;
-    std::vector<Status> handlerResults_;
+    std::array<Status, handlerResultsKept> handlerResults_{};  // a ring, written at resultCount_
+    std::uint64_t resultCount_ = 0;                            // results ever returned
     std::uint64_t nextRef_ = 1;
 };
 

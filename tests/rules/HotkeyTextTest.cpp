@@ -61,6 +61,37 @@ TEST(HotkeyText, ParsesTypedCombinations) {
     }
 }
 
+// A combination is stored as the text shown for it (a captured send-shortcut keeps its display
+// text), so every key of the table with any modifiers must read back from both written forms.
+TEST(HotkeyText, WrittenTextsReadBackAsTheSameCombination) {
+    // All sixteen sets, in canonical order as the parser gives them.
+    std::vector<Words> modifierSets;
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        Words words;
+        for (unsigned bit = 0; bit < 4; ++bit) {
+            if (mask & (1u << bit)) words.emplace_back(modifierOrder[bit]);
+        }
+        modifierSets.push_back(std::move(words));
+    }
+    for (const auto& [name, code] : keyTable()) {
+        for (const Words& words : modifierSets) {
+            for (const std::string& text :
+                 {displayHotkeyText(name, words), hotkeySignature(name, words)}) {
+                const auto parsed = parseHotkeyText(text);
+                ASSERT_TRUE(parsed) << "written: \"" << text << "\"";
+                EXPECT_EQ(keyCode(parsed->key), code) << text;
+                EXPECT_EQ(parsed->modifiers, words) << text;
+            }
+        }
+    }
+    // Only the exact display spelling stands for the name.
+    EXPECT_EQ(parseHotkeyText("⇧ + ⌘ + Esc"), hotkey("Escape", {"shift", "command"}));
+    EXPECT_EQ(parseHotkeyText("Esc"), hotkey("Escape", {}));
+    for (std::string_view text : {"esc", "ESC", "⌘ Escp", "⌘ Esc2"}) {
+        EXPECT_EQ(parseHotkeyText(text), std::nullopt) << text;
+    }
+}
+
 TEST(HotkeyText, MalformedUtf8NeverMatchesAndNeverCrashes) {
     EXPECT_EQ(parseHotkeyText("\xFF\xFE"), std::nullopt);
     EXPECT_EQ(parseHotkeyText("cmd \xE2\x8C"), std::nullopt);  // cut-off "⌘"

@@ -142,6 +142,40 @@ TEST_F(AppDiagnosticsTest, ADeletedLogFolderIsCreatedAgainByTheNextLine) {
     EXPECT_EQ(written(), "95.250000 second\n");
 }
 
+TEST_F(AppDiagnosticsTest, ALogMovedAwayIsLeftAloneAndStartedAgainAtThePath) {
+    AppDiagnostics::setEnabled(true);
+    AppDiagnostics::log("first");
+    ASSERT_EQ(written(), "95.250000 first\n");
+    const fs::path moved = logFolder() / "events-old.log";
+    fs::rename(logFile(), moved);
+    AppDiagnostics::log("second");
+    EXPECT_EQ(written(), "95.250000 second\n");
+    EXPECT_EQ(test::readTextFile(moved), "95.250000 first\n");
+}
+
+// Lines that wait together are written together, and the limit still applies before each line.
+TEST_F(AppDiagnosticsTest, LinesWrittenTogetherStartAfreshAtTheLineThatFindsTheFileTooLarge) {
+    AppDiagnostics::setEnabled(true);
+    struct Case {
+        std::size_t sizeBefore;
+        bool keepsBefore;
+        std::string expectedLines;  // each line is 12 bytes long
+    };
+    const Case cases[] = {
+        {524252, true, "95.250000 a\n95.250000 b\n95.250000 c\n"},  // ends at the limit
+        {524276, false, "95.250000 c\n"},  // the first line brings it to the limit exactly
+        {524280, false, "95.250000 b\n95.250000 c\n"},
+        {524289, false, "95.250000 a\n95.250000 b\n95.250000 c\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeBefore);
+        const std::string before(c.sizeBefore, 'x');
+        test::writeTextFile(logFile(), before);
+        for (const char* event : {"a", "b", "c"}) AppDiagnostics::log(event);
+        EXPECT_EQ(written(), (c.keepsBefore ? before : std::string()) + c.expectedLines);
+    }
+}
+
 TEST_F(AppDiagnosticsTest, LinesQueuedBeforeSwitchingOffAreStillWrittenLaterOnesAreNot) {
     AppDiagnostics::setEnabled(true);
     AppDiagnostics::log("a");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -53,12 +54,11 @@ std::vector<std::string> linesOf(const std::filesystem::path& file) {
     return lines;
 }
 
-AppDiagnosticsConfig configFor(const test::TemporaryFolder& folder,
-                               std::shared_ptr<UserDefaults> defaults) {
+AppDiagnosticsConfig configFor(const Paths& paths, std::shared_ptr<UserDefaults> defaults) {
     // No queue: the facility's own serial queue on its own thread.
     return {.defaults = std::move(defaults),
             .clock = std::make_shared<ManualClock>(1000.0),
-            .paths = folder.paths(),
+            .paths = paths,
             .environment = [](const std::string&) { return std::optional<std::string>(); }};
 }
 
@@ -69,7 +69,7 @@ TEST(AppDiagnosticsThreads, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder
     test::TemporaryFolder folder;
     auto defaults = std::make_shared<MemoryUserDefaults>();
     defaults->set("diagnosticsEnabled", true);
-    AppDiagnostics::configure(configFor(folder, defaults));
+    AppDiagnostics::configure(configFor(folder.paths(), defaults));
 
     std::vector<std::thread> loggers;
     for (int t = 0; t < threads; ++t) {
@@ -96,7 +96,7 @@ TEST(AppDiagnosticsThreads, ConfiguringResettingAndSwitchingWhileOthersLogIsSafe
     test::TemporaryFolder folder;
     // The real defaults store: switching writes its file while the loggers read it.
     auto defaults = PlistUserDefaults::open(folder.paths(), PlistUserDefaults::standardDomain);
-    const AppDiagnosticsConfig config = configFor(folder, defaults);
+    const AppDiagnosticsConfig config = configFor(folder.paths(), defaults);
     AppDiagnostics::configure(config);
 
     std::vector<std::thread> threads;
@@ -121,6 +121,45 @@ TEST(AppDiagnosticsThreads, ConfiguringResettingAndSwitchingWhileOthersLogIsSafe
 
     for (const auto& line : linesOf(folder.paths().logs / "nuvek-hotkeys" / "events.log")) {
         EXPECT_TRUE(parse(line, padding)) << line;
+    }
+}
+
+// The program may end with lines still waiting for the writer: they are written on the way out.
+TEST(AppDiagnosticsThreads, LinesStillWaitingWhenTheProcessExitsAreWritten) {
+    // A process of its own, started afresh: it runs this test again from the beginning and finds
+    // the folder to log into in its environment.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* folderVariable = "NUVEK_TEST_EXIT_LOG_FOLDER";
+    constexpr int count = 2000;
+    constexpr std::size_t padding = 100;  // all of them stay below the size limit
+    std::optional<test::TemporaryFolder> folder;
+    std::filesystem::path root;
+    if (const char* inherited = std::getenv(folderVariable)) {
+        root = inherited;
+    } else {
+        folder.emplace();
+        root = folder->path();
+        ::setenv(folderVariable, root.c_str(), 1);
+    }
+    const Paths paths = Paths::sandboxed(root);
+
+    EXPECT_EXIT(
+        {
+            auto defaults = std::make_shared<MemoryUserDefaults>();
+            defaults->set("diagnosticsEnabled", true);
+            AppDiagnostics::configure(configFor(paths, defaults));
+            for (int i = 0; i < count; ++i) logFrom(0, i, padding);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unsetenv(folderVariable);
+
+    const auto lines = linesOf(paths.logs / "nuvek-hotkeys" / "events.log");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto parsed = parse(lines[static_cast<std::size_t>(i)], padding);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->sequence, i);
     }
 }
 

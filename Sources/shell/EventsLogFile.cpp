@@ -29,6 +29,7 @@ bool EventsLogFile::add(std::string line) {
 }
 
 bool EventsLogFile::writePending() {
+    std::lock_guard writing(writeMutex_);
     {
         std::lock_guard lock(mutex_);
         writing_.swap(pending_);

@@ -31,8 +31,8 @@ class EventsLogFile {
     // Any thread: the line waits for the next write. True when no write loop runs: the caller
     // that uses the loop hands runWriteLoop() to its queue (the answer is true once per loop).
     [[nodiscard]] bool add(std::string line);
-    // One thread at a time (the log's serial queue): appends every waiting line; false when
-    // there was none.
+    // Any thread (the log's serial queue): appends every waiting line; false when there was
+    // none.
     bool writePending();
 
     // Writes what is waiting, then looks again after `shortest`, waiting twice as long after
@@ -63,7 +63,9 @@ class EventsLogFile {
     bool loopRunning_ = false;
     bool loopStopped_ = false;
 
-    // The writer's own: taken over from pending_ (the two swap, so both keep their capacity).
+    // One write at a time, even from a queue that runs its work on the calling threads.
+    std::mutex writeMutex_;  // guards everything below
+    // Taken over from pending_ (the two swap, so both keep their capacity).
     std::vector<std::string> writing_;
     std::string bytes_;
     int descriptor_ = -1;

@@ -11,6 +11,7 @@
 
 #include "linux/PlistUserDefaults.h"
 #include "shell/AppDiagnostics.h"
+#include "sim/InlineSerialQueue.h"
 #include "sim/ManualClock.h"
 #include "sim/MemoryUserDefaults.h"
 #include "support/TemporaryFolder.h"
@@ -66,28 +67,34 @@ TEST(AppDiagnosticsThreads, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder
     constexpr int threads = 4;
     constexpr int perThread = 200;
     constexpr std::size_t padding = 300;  // 800 lines stay below the size limit
-    test::TemporaryFolder folder;
-    auto defaults = std::make_shared<MemoryUserDefaults>();
-    defaults->set("diagnosticsEnabled", true);
-    AppDiagnostics::configure(configFor(folder.paths(), defaults));
+    // The facility's own writer, and a queue handed in that writes on each logging thread.
+    for (const bool inlineQueue : {false, true}) {
+        SCOPED_TRACE(inlineQueue ? "inline queue" : "own queue");
+        test::TemporaryFolder folder;
+        auto defaults = std::make_shared<MemoryUserDefaults>();
+        defaults->set("diagnosticsEnabled", true);
+        AppDiagnosticsConfig config = configFor(folder.paths(), defaults);
+        if (inlineQueue) config.queue = std::make_shared<InlineSerialQueue>();
+        AppDiagnostics::configure(std::move(config));
 
-    std::vector<std::thread> loggers;
-    for (int t = 0; t < threads; ++t) {
-        loggers.emplace_back([t] {
-            for (int i = 0; i < perThread; ++i) logFrom(t, i, padding);
-        });
-    }
-    for (auto& logger : loggers) logger.join();
-    const auto file = AppDiagnostics::logURL();
-    AppDiagnostics::reset();  // waits for the queued lines
+        std::vector<std::thread> loggers;
+        for (int t = 0; t < threads; ++t) {
+            loggers.emplace_back([t] {
+                for (int i = 0; i < perThread; ++i) logFrom(t, i, padding);
+            });
+        }
+        for (auto& logger : loggers) logger.join();
+        const auto file = AppDiagnostics::logURL();
+        AppDiagnostics::reset();  // waits for the queued lines
 
-    const auto lines = linesOf(file);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread));
-    std::map<int, int> nextSequence;
-    for (const auto& line : lines) {
-        const auto parsed = parse(line, padding);
-        ASSERT_TRUE(parsed) << line.substr(0, 80);
-        EXPECT_EQ(parsed->sequence, nextSequence[parsed->thread]++);
+        const auto lines = linesOf(file);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread));
+        std::map<int, int> nextSequence;
+        for (const auto& line : lines) {
+            const auto parsed = parse(line, padding);
+            ASSERT_TRUE(parsed) << line.substr(0, 80);
+            EXPECT_EQ(parsed->sequence, nextSequence[parsed->thread]++);
+        }
     }
 }
 

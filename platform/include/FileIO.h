@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,7 +17,13 @@ namespace nuvek {
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                            std::optional<unsigned> mode = std::nullopt);
 
-// Reads a whole file. A missing file is an error whose code is ENOENT.
+// The largest file readWholeFile() reads: far above any document of the program, low enough
+// that a runaway file cannot exhaust memory.
+inline constexpr std::uintmax_t maximumReadSize = 64 * 1024 * 1024;
+
+// Reads a whole regular file. A missing file is an error whose code is ENOENT, a folder EISDIR,
+// anything else that is not a regular file (FIFO, device, socket) EINVAL, and a file larger
+// than maximumReadSize EFBIG; the descriptions say so in Chinese.
 Expected<std::string> readWholeFile(const std::filesystem::path& path);
 
 // Keeps a copy of a document that could not be read, beside it, before anything may overwrite

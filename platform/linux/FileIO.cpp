@@ -32,11 +32,32 @@ std::string describeSystemError(int errorNumber) {
 
 namespace {
 
-Error errorFor(std::string_view what, const fs::path& path, int errorNumber) {
-    return Error{std::string(what) + "“" + path.filename().string() + "”：" +
-                     describeSystemError(errorNumber),
+Error errorWithReason(std::string_view what, const fs::path& path, std::string_view reason,
+                      int errorNumber) {
+    return Error{std::string(what) + "“" + path.filename().string() + "”：" + std::string(reason),
                  errorNumber};
 }
+
+Error errorFor(std::string_view what, const fs::path& path, int errorNumber) {
+    return errorWithReason(what, path, describeSystemError(errorNumber), errorNumber);
+}
+
+Error tooLarge(const fs::path& path) {
+    return errorWithReason(
+        "无法读取", path,
+        "文件过大（超过 " + std::to_string(maximumReadSize / (1024 * 1024)) + " MB）。", EFBIG);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+private:
+    int fd_;
+};
 
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TemporaryFile {
@@ -106,22 +127,31 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
 }
 
 Expected<std::string> readWholeFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the document's place cannot stall the caller in open().
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errorFor("无法读取", path, errno);
+    const FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errorFor("无法读取", path, errno);
+    if (S_ISDIR(info.st_mode)) return errorFor("无法读取", path, EISDIR);
+    // Devices, FIFOs and sockets may never end.
+    if (!S_ISREG(info.st_mode)) return errorWithReason("无法读取", path, "不是普通文件。", EINVAL);
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumReadSize) return tooLarge(path);
+
     std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return errorFor("无法读取", path, error);
+            return errorFor("无法读取", path, errno);
         }
         if (got == 0) break;
         content.append(buffer, static_cast<std::size_t>(got));
+        // A file may grow while it is read, and some (in /proc) give no size at all.
+        if (content.size() > maximumReadSize) return tooLarge(path);
     }
-    ::close(fd);
     return content;
 }
 

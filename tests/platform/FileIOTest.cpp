@@ -53,6 +53,38 @@ TEST(ReadWholeFile, ReadsBytesAndReportsMissingFiles) {
     EXPECT_EQ(missing.error().code, ENOENT);
 }
 
+TEST(ReadWholeFile, ReadsRegularFilesOnlyAndNoneBeyondTheLimit) {
+    test::TemporaryFolder folder;
+    const fs::path fifo = folder.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would never return
+    const fs::path endless = folder.path() / "endless.json";
+    fs::create_symlink("/dev/zero", endless);
+    const fs::path huge = folder.path() / "huge.json";
+    test::writeTextFile(huge, "");
+    fs::resize_file(huge, maximumReadSize + 1);  // sparse: takes no disk space
+    fs::create_directories(folder.path() / "folder.json");
+
+    struct Case {
+        fs::path path;
+        int code;
+        std::string description;
+    };
+    const Case cases[] = {
+        {fifo, EINVAL, "无法读取“fifo.json”：不是普通文件。"},
+        {endless, EINVAL, "无法读取“endless.json”：不是普通文件。"},
+        {huge, EFBIG, "无法读取“huge.json”：文件过大（超过 64 MB）。"},
+        {folder.path() / "folder.json", EISDIR, "无法读取“folder.json”：目标是一个文件夹。"},
+    };
+    for (const Case& c : cases) {
+        const auto read = readWholeFile(c.path);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.error().code, c.code) << c.path;
+        EXPECT_EQ(read.error().description, c.description);
+    }
+    fs::resize_file(huge, 3);
+    EXPECT_EQ(readWholeFile(huge).value(), std::string(3, '\0'));
+}
+
 TEST(KeepUnreadableCopy, CopiesBesideTheOriginalWithTheTimestampInItsName) {
     test::TemporaryFolder folder;
     test::writeTextFile(folder.path() / "shortcuts.json", "[{broken");

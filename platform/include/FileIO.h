@@ -13,7 +13,9 @@ namespace nuvek {
 
 // Writes a whole document so that readers see the old or the new content, never a mix: a
 // temporary file in the same folder, flushed to disk, then renamed over the target. Missing
-// parent folders are created. `mode` sets the file's permission bits (default 0644).
+// parent folders are created. `mode` sets the file's permission bits (default 0644). The
+// temporary file is ".<name>.tmp-<6 random characters>"; ones of the same target left by a save
+// that was cut short are removed by the next save of that target.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                            std::optional<unsigned> mode = std::nullopt);
 

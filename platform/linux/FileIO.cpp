@@ -84,6 +84,33 @@ private:
     bool committed_ = false;
 };
 
+// "<folder>/.<name>.tmp-": the temporary files of one target start so and end in mkstemp's six
+// characters, so that the leftovers of a save cut short (the process killed between creating
+// and renaming) are known as that target's.
+constexpr std::size_t kRandomSuffixLength = 6;
+
+std::string temporaryPrefix(const fs::path& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
+
+// Removes the leftovers of earlier saves of `path`. Saves of one target never overlap (one
+// instance of the program; writers of one document inside it take turns), so any such file is
+// a leftover.
+void removeStaleTemporaryFiles(const fs::path& folder, const fs::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kRandomSuffixLength || !name.starts_with(prefix)) {
+            continue;
+        }
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == fs::file_type::regular) {
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 Status writeFileAtomically(const fs::path& path, std::string_view bytes,
@@ -93,7 +120,10 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
     fs::create_directories(folder, ec);
     if (ec) return errorFor("无法创建文件夹", folder, ec.value());
 
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    removeStaleTemporaryFiles(folder, path);
+
+    std::string pattern =
+        (folder / (temporaryPrefix(path) + std::string(kRandomSuffixLength, 'X'))).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return errorFor("无法写入", path, errno);
     TemporaryFile temporary(fd, pattern);

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <set>
+#include <vector>
 
 #include "FileIO.h"
 #include "support/TemporaryFolder.h"
@@ -20,6 +22,34 @@ TEST(AtomicWrite, CreatesMissingFoldersReplacesContentAndLeavesNoTemporaryFiles)
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicWrite, RemovesLeftoversOfInterruptedSavesOfTheSameTargetOnly) {
+    test::TemporaryFolder folder;
+    const fs::path data = folder.path() / "data";
+    const std::vector<std::string> leftovers = {".shortcuts.json.tmp-Ab3xYz",
+                                                ".shortcuts.json.tmp-000000"};
+    const std::vector<std::string> others = {
+        ".phrases.json.tmp-Ab3xYz",    // another target's
+        ".shortcuts.json.tmp-toolong",  // not what a save names its files
+        ".shortcuts.json.Ab3xYz",
+        "shortcuts.json.tmp-Ab3xYz",
+        "notes.txt",
+    };
+    for (const auto& name : leftovers) test::writeTextFile(data / name, "half");
+    for (const auto& name : others) test::writeTextFile(data / name, "keep");
+    fs::create_directories(data / ".shortcuts.json.tmp-folder");
+
+    ASSERT_TRUE(writeFileAtomically(data / "shortcuts.json", "new"));
+
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        present.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert({"shortcuts.json", ".shortcuts.json.tmp-folder"});
+    EXPECT_EQ(present, expected);
+    for (const auto& name : others) EXPECT_EQ(test::readTextFile(data / name), "keep");
 }
 
 TEST(AtomicWrite, AppliesTheRequestedMode) {

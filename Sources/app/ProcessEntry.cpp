@@ -22,6 +22,7 @@
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
 #include "linux/SystemClock.h"
+#include "linux/SystemPaths.h"
 #include "qt/DBusNotificationCenter.h"
 #include "qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
@@ -91,7 +92,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 int runProcess(int argc, char** argv) {
     const LaunchOptions options =
         LaunchOptions::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    const Paths paths = ProgramEnvironment::programPaths();
+    const Paths paths = systemPaths();
 
     if (options.importCapsEntryKey) {
         return CapsEntryKeyImportCommand::run(dataFolder(paths),

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "Environment.h"
+#include "FileIO.h"
 #include "SingleInstanceLock.h"
 #include "app/AppDelegate.h"
 #include "app/CapsEntryKeyImportCommand.h"
@@ -107,8 +107,11 @@ int runProcess(int argc, char** argv) {
         return 0;
     }
 
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder(paths), ignored);
+    // The lock file's folder first: when it cannot be made, its own reason is the one to tell.
+    if (Status created = createFolders(dataFolder(paths)); !created) {
+        std::cerr << "nuvek-hotkeys: " << created.error().description << '\n';
+        return 1;
+    }
     SingleInstanceLock lock(dataFolder(paths) / "app.lock");
     switch (lock.outcome()) {
         case SingleInstanceLock::Outcome::acquired:

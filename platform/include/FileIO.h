@@ -28,6 +28,10 @@ inline constexpr std::uintmax_t maximumReadSize = 64 * 1024 * 1024;
 // than maximumReadSize EFBIG; the descriptions say so in Chinese.
 Expected<std::string> readWholeFile(const std::filesystem::path& path);
 
+// Creates a folder and its missing parents. The error names the whole path: it is the one the
+// user must fix.
+Status createFolders(const std::filesystem::path& folder);
+
 // Keeps a copy of a document that could not be read, beside it, before anything may overwrite
 // it: "<stem>.unreadable-<yyyyMMdd-HHmmss><extension>". Returns the copy's path.
 Expected<std::filesystem::path> keepUnreadableCopy(const std::filesystem::path& path,

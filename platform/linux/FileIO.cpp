@@ -156,6 +156,16 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
     return Status::ok();
 }
 
+Status createFolders(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        return Error{"无法创建文件夹 " + folder.string() + "：" + describeSystemError(ec.value()),
+                     ec.value()};
+    }
+    return Status::ok();
+}
+
 Expected<std::string> readWholeFile(const fs::path& path) {
     // Non-blocking, so that a FIFO in the document's place cannot stall the caller in open().
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -80,6 +80,9 @@ bool AppModel::saveOnly() {
         return true;
     }
     std::string text = std::string(kSaveFailurePrefix) + status.error().description;
+    // At start-up the save comes before the reload has shown why the rules were not read (the
+    // save fails, for one, when the unreadable file cannot be kept aside): both must be seen.
+    if (pendingLoadFailureText_) text = *pendingLoadFailureText_ + "；" + text;
     statusMessage = text;
     unsavedFailureText_ = std::move(text);
     ++saveFailureCount_;

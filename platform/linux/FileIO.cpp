@@ -32,6 +32,8 @@ std::string describeSystemError(int errorNumber) {
 
 namespace {
 
+constexpr std::string_view kNotRegularFile = "不是普通文件。";
+
 Error errorWithReason(std::string_view what, const fs::path& path, std::string_view reason,
                       int errorNumber) {
     return Error{std::string(what) + "“" + path.filename().string() + "”：" + std::string(reason),
@@ -175,7 +177,7 @@ Expected<std::string> readWholeFile(const fs::path& path) {
     if (::fstat(fd, &info) != 0) return errorFor("无法读取", path, errno);
     if (S_ISDIR(info.st_mode)) return errorFor("无法读取", path, EISDIR);
     // Devices, FIFOs and sockets may never end.
-    if (!S_ISREG(info.st_mode)) return errorWithReason("无法读取", path, "不是普通文件。", EINVAL);
+    if (!S_ISREG(info.st_mode)) return errorWithReason("无法读取", path, kNotRegularFile, EINVAL);
     if (static_cast<std::uintmax_t>(info.st_size) > maximumReadSize) return tooLarge(path);
 
     std::string content;
@@ -208,6 +210,13 @@ Expected<fs::path> keepUnreadableCopy(const fs::path& path, std::string_view tim
     const fs::path copy = path.parent_path() / (path.stem().string() + ".unreadable-" +
                                                 std::string(timestamp) + path.extension().string());
     std::error_code ec;
+    // Only a regular file has content to keep; for anything else copy_file would merely say
+    // "not supported".
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type == fs::file_type::directory) return errorFor("无法备份", path, EISDIR);
+    if (!ec && type != fs::file_type::regular && type != fs::file_type::not_found) {
+        return errorWithReason("无法备份", path, kNotRegularFile, EINVAL);
+    }
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
     if (ec) return errorFor("无法备份", path, ec.value());
     return copy;

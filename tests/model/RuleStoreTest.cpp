@@ -104,7 +104,9 @@ TEST_F(RuleStore, StartUpSaysEveryFileItCouldNotReadNextToTheSaveThatFollowed) {
         std::string status;
     };
     const Case cases[] = {
+        {true, false, settingsFailure + "不是有效的属性列表。"},
         {false, true, rulesFailure},
+        {true, true, settingsFailure + "不是有效的属性列表。\n" + rulesFailure},
     };
     for (const Case& c : cases) {
         TemporaryFolder home;

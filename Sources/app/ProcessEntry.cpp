@@ -18,7 +18,6 @@
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
 #include "app/ModelOperations.h"
-#include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
 #include "linux/SystemClock.h"
@@ -26,6 +25,7 @@
 #include "qt/DBusNotificationCenter.h"
 #include "qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek {
 

@@ -111,9 +111,10 @@ TEST_F(RuleStore, StartUpSaysEveryFileItCouldNotReadNextToTheSaveThatFollowed) {
     for (const Case& c : cases) {
         TemporaryFolder home;
         const Paths sandbox = home.paths();
-        AppDiagnosticsConfig config{defaults, time.clock, sandbox,
-                                    [](const std::string&) { return std::optional<std::string>("1"); },
-                                    std::make_shared<InlineSerialQueue>()};
+        AppDiagnosticsConfig config{
+            defaults, time.clock, sandbox,
+            [](const std::string&) { return std::optional<std::string>("1"); },
+            std::make_shared<InlineSerialQueue>()};
         AppDiagnostics::configure(std::move(config));
         const auto settingsFile =
             PlistUserDefaults::fileFor(sandbox, PlistUserDefaults::standardDomain);
@@ -125,7 +126,8 @@ TEST_F(RuleStore, StartUpSaysEveryFileItCouldNotReadNextToTheSaveThatFollowed) {
         }
         AppModelEnvironment env = environment();
         env.paths = sandbox;
-        env.defaults = PlistUserDefaults::open(sandbox, PlistUserDefaults::standardDomain, time.clock);
+        env.defaults =
+            PlistUserDefaults::open(sandbox, PlistUserDefaults::standardDomain, time.clock);
         {
             AppModel m(env);
             m.start();

@@ -29,13 +29,10 @@ TEST(AtomicWrite, RemovesLeftoversOfInterruptedSavesOfTheSameTargetOnly) {
     const fs::path data = folder.path() / "data";
     const std::vector<std::string> leftovers = {".shortcuts.json.tmp-Ab3xYz",
                                                 ".shortcuts.json.tmp-000000"};
+    // Another target's, names a save never gives its files, and an unrelated file.
     const std::vector<std::string> others = {
-        ".phrases.json.tmp-Ab3xYz",    // another target's
-        ".shortcuts.json.tmp-toolong",  // not what a save names its files
-        ".shortcuts.json.Ab3xYz",
-        "shortcuts.json.tmp-Ab3xYz",
-        "notes.txt",
-    };
+        ".phrases.json.tmp-Ab3xYz", ".shortcuts.json.tmp-toolong", ".shortcuts.json.Ab3xYz",
+        "shortcuts.json.tmp-Ab3xYz", "notes.txt"};
     for (const auto& name : leftovers) test::writeTextFile(data / name, "half");
     for (const auto& name : others) test::writeTextFile(data / name, "keep");
     fs::create_directories(data / ".shortcuts.json.tmp-folder");

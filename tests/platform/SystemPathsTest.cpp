@@ -12,10 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 
 EnvironmentLookup environmentOf(std::map<std::string, std::string> variables) {
-    return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
+    return [variables = std::move(variables)](const std::string& name) {
         const auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
+        return found == variables.end() ? std::nullopt : std::optional(found->second);
     };
 }
 

@@ -1,4 +1,5 @@
 #include "AppModel.h"
+#include "shell/AppDiagnostics.h"
 #include "shell/NotificationNames.h"
 
 // The model's life from start-up to quit: the settings read at start, the rules, the login item,
@@ -27,6 +28,14 @@ void AppModel::start() {
     classicTabSwitcherEnabled = defaults.boolValue("classicTabSwitcherEnabledV1").valueOr(false);
 
     load();
+    // Settings that could not be read start from their defaults. The start-up reload shows it,
+    // in front of whatever else it says.
+    if (auto unreadable = defaults.loadError()) {
+        AppDiagnostics::log("settings_unreadable", {{"reason", unreadable->description}});
+        std::string text = "设置读取失败，已恢复默认设置：" + unreadable->description;
+        if (pendingLoadFailureText_) text += '\n' + *pendingLoadFailureText_;
+        pendingLoadFailureText_ = std::move(text);
+    }
     advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
     launchAtLoginEnabled = launchAgentPlistMatchesCurrentApp();
     repairLaunchAgentIfNeeded();

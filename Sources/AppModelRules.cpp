@@ -14,16 +14,6 @@ namespace {
 constexpr std::string_view kLoadFailurePrefix = "配置读取失败，已载入默认值：";
 constexpr std::string_view kSaveFailurePrefix = "保存失败：";
 
-Status createFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return Error{
-            "无法创建文件夹 " + folder.string() + "：" + describeSystemError(error.value()),
-            error.value()};
-    return Status::ok();
-}
-
 bool fileExists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -33,7 +23,7 @@ bool fileExists(const std::filesystem::path& path) {
 
 void AppModel::load() {
     StatusCommand command(*this);
-    if (auto created = createFolder(fileURL.parent_path()); !created) {
+    if (auto created = createFolders(fileURL.parent_path()); !created) {
         loadFailed(created.error());
         return;
     }
@@ -82,7 +72,7 @@ Status AppModel::keepUnreadableRuleFileIfNeeded() {
 }
 
 bool AppModel::saveOnly() {
-    Status status = createFolder(fileURL.parent_path());
+    Status status = createFolders(fileURL.parent_path());
     if (status) status = keepUnreadableRuleFileIfNeeded();
     if (status) status = writeFileAtomically(fileURL, encodeShortcutItems(*items));
     if (status) {
@@ -90,6 +80,9 @@ bool AppModel::saveOnly() {
         return true;
     }
     std::string text = std::string(kSaveFailurePrefix) + status.error().description;
+    // At start-up the save comes before the reload has shown why the rules were not read (the
+    // save fails, for one, when the unreadable file cannot be kept aside): both must be seen.
+    if (pendingLoadFailureText_) text = *pendingLoadFailureText_ + "；" + text;
     statusMessage = text;
     unsavedFailureText_ = std::move(text);
     ++saveFailureCount_;

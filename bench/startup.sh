@@ -43,7 +43,7 @@ start_program() {
     local log="$home/Library/Logs/nuvek-hotkeys/events.log"
     local started
     started=$(now_ms)
-    NUVEK_HOME_OVERRIDE="$home" "$program" >"$work/out-$1.txt" 2>&1 &
+    HOME="$home" "$program" >"$work/out-$1.txt" 2>&1 &
     app_pid=$!
     local deadline=$((started + 30000))
     until grep -q " main_window_shown " "$log" 2>/dev/null; do

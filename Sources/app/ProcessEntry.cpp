@@ -9,22 +9,23 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "Environment.h"
+#include "FileIO.h"
 #include "SingleInstanceLock.h"
 #include "app/AppDelegate.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
 #include "app/ModelOperations.h"
-#include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
 #include "linux/SystemClock.h"
+#include "linux/SystemPaths.h"
 #include "qt/DBusNotificationCenter.h"
 #include "qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek {
 
@@ -91,7 +92,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 int runProcess(int argc, char** argv) {
     const LaunchOptions options =
         LaunchOptions::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    const Paths paths = ProgramEnvironment::programPaths();
+    const Paths paths = systemPaths();
 
     if (options.importCapsEntryKey) {
         return CapsEntryKeyImportCommand::run(dataFolder(paths),
@@ -106,8 +107,11 @@ int runProcess(int argc, char** argv) {
         return 0;
     }
 
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder(paths), ignored);
+    // The lock file's folder first: when it cannot be made, its own reason is the one to tell.
+    if (Status created = createFolders(dataFolder(paths)); !created) {
+        std::cerr << "nuvek-hotkeys: " << created.error().description << '\n';
+        return 1;
+    }
     SingleInstanceLock lock(dataFolder(paths) / "app.lock");
     switch (lock.outcome()) {
         case SingleInstanceLock::Outcome::acquired:

@@ -5,8 +5,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "app/SystemMemorySample.h"
 #include "app/TrayStatusBar.h"
 #include "linux/ApplicationBundleFileReader.h"
@@ -16,7 +14,6 @@
 #include "linux/ProcProcessList.h"
 #include "linux/RandomUuidSource.h"
 #include "linux/SystemClock.h"
-#include "linux/SystemPaths.h"
 #include "linux/ThreadSleeper.h"
 #include "qt/DBusNotificationCenter.h"
 #include "qt/QtMainQueue.h"
@@ -33,16 +30,6 @@
 #include "sim/SimWorkspace.h"
 
 namespace nuvek {
-
-Paths ProgramEnvironment::programPaths() {
-    Paths paths = systemPaths();
-    const char* override = std::getenv(homeOverrideVariable);
-    if (override && *override) {
-        paths =
-            Paths::underHome(override, paths.temporary, paths.applications, paths.executableFolder);
-    }
-    return paths;
-}
 
 ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUptime) {
     ProgramEnvironment program;

@@ -15,11 +15,6 @@ class DBusNotificationCenter;
 // bus, the Qt event loop) and the simulated desktop where it has none (global hot keys, event
 // taps, Accessibility, other applications' windows). Built once, after the application object.
 struct ProgramEnvironment {
-    // The home folder: the user's, or NUVEK_HOME_OVERRIDE when set (tests and benchmarks run
-    // the program in a sandboxed home this way).
-    static constexpr const char* homeOverrideVariable = "NUVEK_HOME_OVERRIDE";
-    static Paths programPaths();
-
     static ProgramEnvironment make(const Paths& paths, double launchUptime);
 
     AppModelEnvironment model;

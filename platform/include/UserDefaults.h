@@ -46,6 +46,9 @@ public:
     virtual void remove(std::string_view key) = 0;
     // The error of the last failed write, if the last write failed (values stay in memory).
     virtual std::optional<Error> lastWriteError() const = 0;
+    // Why the stored domain could not be read when it was opened (it then starts empty); absent
+    // when it was read, did not exist, or lives in memory only.
+    virtual std::optional<Error> loadError() const { return std::nullopt; }
 
     // Strict typed reads: only a value stored with that type is found.
     DefaultsRead<bool> boolValue(std::string_view key) const { return read<bool>(key); }

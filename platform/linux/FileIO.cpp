@@ -32,11 +32,34 @@ std::string describeSystemError(int errorNumber) {
 
 namespace {
 
-Error errorFor(std::string_view what, const fs::path& path, int errorNumber) {
-    return Error{std::string(what) + "“" + path.filename().string() + "”：" +
-                     describeSystemError(errorNumber),
+constexpr std::string_view kNotRegularFile = "不是普通文件。";
+
+Error errorWithReason(std::string_view what, const fs::path& path, std::string_view reason,
+                      int errorNumber) {
+    return Error{std::string(what) + "“" + path.filename().string() + "”：" + std::string(reason),
                  errorNumber};
 }
+
+Error errorFor(std::string_view what, const fs::path& path, int errorNumber) {
+    return errorWithReason(what, path, describeSystemError(errorNumber), errorNumber);
+}
+
+Error tooLarge(const fs::path& path) {
+    return errorWithReason(
+        "无法读取", path,
+        "文件过大（超过 " + std::to_string(maximumReadSize / (1024 * 1024)) + " MB）。", EFBIG);
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  private:
+    int fd_;
+};
 
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TemporaryFile {
@@ -63,6 +86,33 @@ private:
     bool committed_ = false;
 };
 
+// "<folder>/.<name>.tmp-": the temporary files of one target start so and end in mkstemp's six
+// characters, so that the leftovers of a save cut short (the process killed between creating
+// and renaming) are known as that target's.
+constexpr std::size_t kRandomSuffixLength = 6;
+
+std::string temporaryPrefix(const fs::path& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
+
+// Removes the leftovers of earlier saves of `path`. Saves of one target never overlap (one
+// instance of the program; writers of one document inside it take turns), so any such file is
+// a leftover.
+void removeStaleTemporaryFiles(const fs::path& folder, const fs::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kRandomSuffixLength || !name.starts_with(prefix)) {
+            continue;
+        }
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == fs::file_type::regular) {
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 Status writeFileAtomically(const fs::path& path, std::string_view bytes,
@@ -72,7 +122,10 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
     fs::create_directories(folder, ec);
     if (ec) return errorFor("无法创建文件夹", folder, ec.value());
 
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    removeStaleTemporaryFiles(folder, path);
+
+    std::string pattern =
+        (folder / (temporaryPrefix(path) + std::string(kRandomSuffixLength, 'X'))).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return errorFor("无法写入", path, errno);
     TemporaryFile temporary(fd, pattern);
@@ -105,23 +158,42 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
     return Status::ok();
 }
 
+Status createFolders(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        return Error{"无法创建文件夹 " + folder.string() + "：" + describeSystemError(ec.value()),
+                     ec.value()};
+    }
+    return Status::ok();
+}
+
 Expected<std::string> readWholeFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the document's place cannot stall the caller in open().
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errorFor("无法读取", path, errno);
+    const FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errorFor("无法读取", path, errno);
+    if (S_ISDIR(info.st_mode)) return errorFor("无法读取", path, EISDIR);
+    // Devices, FIFOs and sockets may never end.
+    if (!S_ISREG(info.st_mode)) return errorWithReason("无法读取", path, kNotRegularFile, EINVAL);
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumReadSize) return tooLarge(path);
+
     std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return errorFor("无法读取", path, error);
+            return errorFor("无法读取", path, errno);
         }
         if (got == 0) break;
         content.append(buffer, static_cast<std::size_t>(got));
+        // A file may grow while it is read, and some (in /proc) give no size at all.
+        if (content.size() > maximumReadSize) return tooLarge(path);
     }
-    ::close(fd);
     return content;
 }
 
@@ -138,6 +210,13 @@ Expected<fs::path> keepUnreadableCopy(const fs::path& path, std::string_view tim
     const fs::path copy = path.parent_path() / (path.stem().string() + ".unreadable-" +
                                                 std::string(timestamp) + path.extension().string());
     std::error_code ec;
+    // Only a regular file has content to keep; for anything else copy_file would merely say
+    // "not supported".
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type == fs::file_type::directory) return errorFor("无法备份", path, EISDIR);
+    if (!ec && type != fs::file_type::regular && type != fs::file_type::not_found) {
+        return errorWithReason("无法备份", path, kNotRegularFile, EINVAL);
+    }
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
     if (ec) return errorFor("无法备份", path, ec.value());
     return copy;

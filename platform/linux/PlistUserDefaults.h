@@ -51,7 +51,7 @@ class PlistUserDefaults final : public UserDefaults {
     std::optional<Error> lastWriteError() const override;
 
     // Why the file could not be read at construction; absent when it was read or did not exist.
-    std::optional<Error> loadError() const;
+    std::optional<Error> loadError() const override;
     const std::filesystem::path& file() const { return file_; }
 
   private:

@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace nuvek {
@@ -12,7 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path userHome() {
+fs::path userHome(const EnvironmentLookup& environment) {
+    // An empty or relative $HOME names no folder of its own; the user database decides then.
+    if (auto home = environment("HOME"); home && home->starts_with('/')) return *home;
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* result = nullptr;
@@ -20,8 +21,7 @@ fs::path userHome() {
         result->pw_dir && *result->pw_dir) {
         return result->pw_dir;
     }
-    const char* home = std::getenv("HOME");
-    return home ? fs::path(home) : fs::path("/");
+    return "/";
 }
 
 fs::path executableFolder() {
@@ -32,9 +32,10 @@ fs::path executableFolder() {
 
 }  // namespace
 
-Paths systemPaths() {
-    const char* tmp = std::getenv("TMPDIR");
-    return Paths::underHome(userHome(), tmp && *tmp ? fs::path(tmp) : fs::path("/tmp"),
+Paths systemPaths(const EnvironmentLookup& environment) {
+    const auto tmp = environment("TMPDIR");
+    return Paths::underHome(userHome(environment),
+                            tmp && !tmp->empty() ? fs::path(*tmp) : fs::path("/tmp"),
                             "/Applications", executableFolder());
 }
 

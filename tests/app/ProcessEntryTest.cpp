@@ -10,6 +10,7 @@
 #include "SingleInstanceLock.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
+#include "linux/PosixProcessRunner.h"
 #include "linux/ProcProcessList.h"
 #include "support/TemporaryFolder.h"
 
@@ -101,6 +102,28 @@ TEST(SingleInstanceLockTest, AnUnopenableFileIsAFailureWithItsReason) {
     SingleInstanceLock lock(file);
     EXPECT_EQ(lock.outcome(), SingleInstanceLock::Outcome::failed);
     EXPECT_NE(lock.errorText().find(file.string()), std::string::npos) << lock.errorText();
+}
+
+TEST(ProcessEntryTest, AHomeWhoseLibraryCannotBeMadeEndsTheStartWithThatFolder) {
+    const auto program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+        "nuvek-hotkeys";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "nuvek-hotkeys is not built";
+    TemporaryFolder home;
+    writeTextFile(home.path() / "Library", "a file where the folder belongs");
+    ProcessRequest request;
+    request.executable = program.string();
+    // No session bus: no running copy anywhere can answer for this one.
+    request.extraEnvironment = {{"HOME", home.path().string()},
+                                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvek-bus"},
+                                {"QT_QPA_PLATFORM", "offscreen"}};
+    const auto run = PosixProcessRunner().run(request, 60);
+    ASSERT_TRUE(run) << run.error().description;
+    EXPECT_EQ(run->terminationStatus, 1);
+    EXPECT_EQ(run->standardError,
+              "nuvek-hotkeys: 无法创建文件夹 " +
+                  (home.path() / "Library" / "Application Support" / "nuvek-hotkeys").string() +
+                  "：路径中的某一项不是文件夹。\n");
 }
 
 TEST(ProcProcessListTest, FindsThisProgramByItsFileButNeverItself) {

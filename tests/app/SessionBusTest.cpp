@@ -77,9 +77,8 @@ class ProgramRun {
   public:
     ProgramRun(const std::filesystem::path& home, std::map<std::string, std::string> extra = {}) {
         request_.executable = programPath().string();
-        request_.extraEnvironment = {{"NUVEK_HOME_OVERRIDE", home.string()},
-                                     {"NUVEK_DIAGNOSTICS", "1"},
-                                     {"QT_QPA_PLATFORM", "offscreen"}};
+        request_.extraEnvironment = {
+            {"HOME", home.string()}, {"NUVEK_DIAGNOSTICS", "1"}, {"QT_QPA_PLATFORM", "offscreen"}};
         for (auto& [name, value] : extra) request_.extraEnvironment[name] = value;
     }
 

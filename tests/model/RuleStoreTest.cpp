@@ -1,7 +1,12 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 
+#include "linux/PlistUserDefaults.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/ShortcutItemJson.h"
+#include "shell/AppDiagnostics.h"
+#include "sim/InlineSerialQueue.h"
 #include "support/ModelFixture.h"
 
 namespace nuvek::test {
@@ -84,6 +89,56 @@ TEST_F(RuleStore, AnUnreadableFileIsKeptAsideOnceBeforeTheFirstSaveAndItsTextSta
     m.reloadHotkeys();
     EXPECT_EQ(keptCopies().size(), 1u);
     EXPECT_EQ(*m.statusMessage, "后台快捷键已启用。");
+}
+
+TEST_F(RuleStore, StartUpSaysEveryFileItCouldNotReadNextToTheSaveThatFollowed) {
+    const std::string settingsFailure =
+        "设置读取失败，已恢复默认设置：设置文件“cn.vorn.nuvek.hotkeys.plist”无法读取：";
+    // A FIFO cannot be read, nor kept aside, so the start-up save fails too.
+    const std::string rulesFailure =
+        "配置读取失败，已载入默认值：无法读取“shortcuts.json”：不是普通文件。；"
+        "保存失败：无法备份“shortcuts.json”：不是普通文件。";
+    struct Case {
+        bool brokenSettings;
+        bool fifoRules;
+        std::string status;
+    };
+    const Case cases[] = {
+        {true, false, settingsFailure + "不是有效的属性列表。"},
+        {false, true, rulesFailure},
+        {true, true, settingsFailure + "不是有效的属性列表。\n" + rulesFailure},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder home;
+        const Paths sandbox = home.paths();
+        AppDiagnosticsConfig config{
+            defaults, time.clock, sandbox,
+            [](const std::string&) { return std::optional<std::string>("1"); },
+            std::make_shared<InlineSerialQueue>()};
+        AppDiagnostics::configure(std::move(config));
+        const auto settingsFile =
+            PlistUserDefaults::fileFor(sandbox, PlistUserDefaults::standardDomain);
+        if (c.brokenSettings) writeTextFile(settingsFile, "<plist><dict><key>cut short");
+        const auto rules = sandbox.applicationSupport / "nuvek-hotkeys" / "shortcuts.json";
+        if (c.fifoRules) {
+            std::filesystem::create_directories(rules.parent_path());
+            ASSERT_EQ(::mkfifo(rules.c_str(), 0600), 0);
+        }
+        AppModelEnvironment env = environment();
+        env.paths = sandbox;
+        env.defaults =
+            PlistUserDefaults::open(sandbox, PlistUserDefaults::standardDomain, time.clock);
+        {
+            AppModel m(env);
+            m.start();
+            EXPECT_EQ(*m.statusMessage, c.status);
+        }
+        const std::string log = readTextFile(AppDiagnostics::logURL());
+        const auto logged = log.find(" settings_unreadable reason=设置文件");
+        EXPECT_EQ(logged != std::string::npos, c.brokenSettings) << log;
+        EXPECT_EQ(log.find(" settings_unreadable ", logged + 1), std::string::npos) << log;
+        EXPECT_EQ(std::filesystem::is_fifo(rules), c.fifoRules);
+    }
 }
 
 TEST_F(RuleStore, QuickChangesSaveEachTimeAndRegisterOnceAfterTheLast) {

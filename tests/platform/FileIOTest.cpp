@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <set>
+#include <vector>
 
 #include "FileIO.h"
 #include "support/TemporaryFolder.h"
@@ -20,6 +22,31 @@ TEST(AtomicWrite, CreatesMissingFoldersReplacesContentAndLeavesNoTemporaryFiles)
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicWrite, RemovesLeftoversOfInterruptedSavesOfTheSameTargetOnly) {
+    test::TemporaryFolder folder;
+    const fs::path data = folder.path() / "data";
+    const std::vector<std::string> leftovers = {".shortcuts.json.tmp-Ab3xYz",
+                                                ".shortcuts.json.tmp-000000"};
+    // Another target's, names a save never gives its files, and an unrelated file.
+    const std::vector<std::string> others = {
+        ".phrases.json.tmp-Ab3xYz", ".shortcuts.json.tmp-toolong", ".shortcuts.json.Ab3xYz",
+        "shortcuts.json.tmp-Ab3xYz", "notes.txt"};
+    for (const auto& name : leftovers) test::writeTextFile(data / name, "half");
+    for (const auto& name : others) test::writeTextFile(data / name, "keep");
+    fs::create_directories(data / ".shortcuts.json.tmp-folder");
+
+    ASSERT_TRUE(writeFileAtomically(data / "shortcuts.json", "new"));
+
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        present.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert({"shortcuts.json", ".shortcuts.json.tmp-folder"});
+    EXPECT_EQ(present, expected);
+    for (const auto& name : others) EXPECT_EQ(test::readTextFile(data / name), "keep");
 }
 
 TEST(AtomicWrite, AppliesTheRequestedMode) {
@@ -51,6 +78,38 @@ TEST(ReadWholeFile, ReadsBytesAndReportsMissingFiles) {
     auto missing = readWholeFile(folder.path() / "missing");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ENOENT);
+}
+
+TEST(ReadWholeFile, ReadsRegularFilesOnlyAndNoneBeyondTheLimit) {
+    test::TemporaryFolder folder;
+    const fs::path fifo = folder.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would never return
+    const fs::path endless = folder.path() / "endless.json";
+    fs::create_symlink("/dev/zero", endless);
+    const fs::path huge = folder.path() / "huge.json";
+    test::writeTextFile(huge, "");
+    fs::resize_file(huge, maximumReadSize + 1);  // sparse: takes no disk space
+    fs::create_directories(folder.path() / "folder.json");
+
+    struct Case {
+        fs::path path;
+        int code;
+        std::string description;
+    };
+    const Case cases[] = {
+        {fifo, EINVAL, "无法读取“fifo.json”：不是普通文件。"},
+        {endless, EINVAL, "无法读取“endless.json”：不是普通文件。"},
+        {huge, EFBIG, "无法读取“huge.json”：文件过大（超过 64 MB）。"},
+        {folder.path() / "folder.json", EISDIR, "无法读取“folder.json”：目标是一个文件夹。"},
+    };
+    for (const Case& c : cases) {
+        const auto read = readWholeFile(c.path);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.error().code, c.code) << c.path;
+        EXPECT_EQ(read.error().description, c.description);
+    }
+    fs::resize_file(huge, 3);
+    EXPECT_EQ(readWholeFile(huge).value(), std::string(3, '\0'));
 }
 
 TEST(KeepUnreadableCopy, CopiesBesideTheOriginalWithTheTimestampInItsName) {

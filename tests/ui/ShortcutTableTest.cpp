@@ -207,5 +207,23 @@ TEST_F(Table, RowsAreBuiltAsTheyScrollIntoViewAndRefreshesRebuildNone) {
     EXPECT_LT(table->rowsBuilt(), 100u);
 }
 
+TEST_F(Table, ARepeatedIdShowsItsFirstRuleUntilIdsChangeInPlace) {
+    AppModel& m = modelWithRules({rule("a", ShortcutAction::insertText, "App", "你好", "甲"),
+                                  rule("a", ShortcutAction::windowPreset, "窗口", "center", "乙"),
+                                  rule("b", ShortcutAction::windowPreset, "窗口", "center", "丙")});
+    auto table = showTable(m, "功能快捷键");
+    EXPECT_EQ(table->listedIDs(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(table->row("a")->featureCell()->nameField()->text(), "甲");
+
+    // Same number of rules, another id: the listing follows.
+    m.items.mutate([](std::vector<ShortcutItem>& items) { items[0].id = "z"; });
+    flush();
+    EXPECT_EQ(table->row("a")->featureCell()->nameField()->text(), "乙");
+    m.items.mutate([](std::vector<ShortcutItem>& items) { std::swap(items[1], items[2]); });
+    flush();
+    EXPECT_EQ(table->listedIDs(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(table->row("b")->y(), 0);
+}
+
 }  // namespace
 }  // namespace nuvek::test

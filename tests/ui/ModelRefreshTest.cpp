@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "WillChangeSignal.h"
 #include "ui/Binding.h"
-#include "ui/ModelHeaders.h"
 #include "ui/ModelRefresh.h"
 
 namespace nuvek {

@@ -1,9 +1,5 @@
 #pragma once
 
-// The model's headers before any Qt header (see ModelHeaders.h), so that the fixture finds
-// them already read.
-#include "ui/ModelHeaders.h"
-
 #include "support/ModelFixture.h"
 
 #include <QApplication>

@@ -106,6 +106,7 @@ TEST_F(Table, EveryTypedCharacterRenamesSelectsAndSavesWithoutRebuildingTheRow) 
     AppModel& m = modelWithRules({rule("a", ShortcutAction::windowPreset, "窗口", "leftHalf"),
                                   rule("b", ShortcutAction::windowPreset, "窗口", "center", "")});
     auto table = showTable(m, "功能快捷键");
+    ASSERT_TRUE(activate(*table));
     ShortcutRow* row = table->row("b");
     const std::size_t built = table->rowsBuilt();
     InlineTextField* field = row->featureCell()->nameField();
@@ -122,13 +123,12 @@ TEST_F(Table, EveryTypedCharacterRenamesSelectsAndSavesWithoutRebuildingTheRow) 
 
     // A change from elsewhere while the user types does not overwrite the field.
     field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
     field->setCursorPosition(1);
     m.items.mutate([](std::vector<ShortcutItem>& items) { items[1].name = "外部"; });
     flush();
-    if (field->hasFocus()) {
-        EXPECT_EQ(field->text(), "xy");
-        EXPECT_EQ(field->cursorPosition(), 1);
-    }
+    EXPECT_EQ(field->text(), "xy");
+    EXPECT_EQ(field->cursorPosition(), 1);
 }
 
 TEST_F(Table, KeyCellStartsRecordingAndHandsKeysToTheModel) {

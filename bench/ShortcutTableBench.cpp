@@ -1,32 +1,19 @@
-// What the shortcut table costs with 500 rules: building the table (header, scroll area and the
-// rows in view) and one refresh after a single rule's name changed. "rows_built" counts the row
-// widgets a refresh builds: none, since rows are kept by rule id.
-
-// The model's headers before any Qt header (see ModelHeaders.h).
-#include "ui/ModelHeaders.h"
+// What the shortcut table costs: building it with 500 rules (header, scroll area and the rows in
+// view), and one refresh after a single rule's name changed, at 50, 500 and 5,000 rules (the
+// report fits the growth). "rows_built" counts the row widgets a refresh builds: none, since rows
+// are kept by rule id.
 
 #include <benchmark/benchmark.h>
 
-#include "BenchFolder.h"
 #include <stdlib.h>
 
 #include <QApplication>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "linux/ApplicationBundleFileReader.h"
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SequentialUuidSource.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
-#include "sim/SimUrlOpener.h"
-#include "sim/SimWorkspace.h"
+#include "BenchDesktop.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutTableView.h"
 
@@ -34,53 +21,23 @@ namespace {
 
 using namespace nuvek;
 
-constexpr int kRules = 500;
-
-// A model in a temporary home holding 500 window-placement rules.
-class Desktop {
-  public:
-    Desktop() {
-        const Paths paths = Paths::sandboxed(root_);
-        AppModelEnvironment env;
-        env.clock = clock_;
-        env.mainQueue = std::shared_ptr<MainQueue>(std::shared_ptr<void>(), &queue_);
-        env.paths = paths;
-        env.systemRoot = root_;
-        env.mainBundlePath = paths.applications / "云杉工坊.app";
-        env.defaults = std::make_shared<MemoryUserDefaults>();
-        env.uuids = std::make_shared<SequentialUuidSource>();
-        env.workspace = std::make_shared<SimWorkspace>();
-        env.bundles = std::make_shared<ApplicationBundleFileReader>();
-        env.accessibility = std::make_shared<SimAccessibility>(true);
-        env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(queue_);
-        env.eventTapFactory = std::make_shared<SimEventTaps>();
-        env.urlOpener = std::make_shared<SimUrlOpener>();
-        model_ = std::make_unique<AppModel>(std::move(env));
-        std::vector<ShortcutItem> rules;
-        for (int i = 0; i < kRules; ++i) {
-            ShortcutItem rule;
-            rule.id = "rule-" + std::to_string(i);
-            rule.name = "规则 " + std::to_string(i);
-            rule.scope = "窗口";
-            rule.key = "L";
-            rule.modifiers = {"control", "option"};
-            rule.action = ShortcutAction::windowPreset;
-            rule.target = "leftHalf";
-            rule.enabled = true;
-            rules.push_back(std::move(rule));
-        }
-        model_->items = std::move(rules);
+// A model holding `count` window-placement rules.
+void addRules(AppModel& model, int count) {
+    std::vector<ShortcutItem> rules;
+    for (int i = 0; i < count; ++i) {
+        ShortcutItem rule;
+        rule.id = "rule-" + std::to_string(i);
+        rule.name = "规则 " + std::to_string(i);
+        rule.scope = "窗口";
+        rule.key = "L";
+        rule.modifiers = {"control", "option"};
+        rule.action = ShortcutAction::windowPreset;
+        rule.target = "leftHalf";
+        rule.enabled = true;
+        rules.push_back(std::move(rule));
     }
-
-    AppModel& model() { return *model_; }
-
-  private:
-    bench::BenchFolder folder_;
-    const std::filesystem::path& root_ = folder_.path();
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
-    ManualMainQueue queue_{*clock_};
-    std::unique_ptr<AppModel> model_;
-};
+    model.items = std::move(rules);
+}
 
 std::unique_ptr<ShortcutTableView> showTable(AppModel& model, ModelRefresh& refresh) {
     auto table = std::make_unique<ShortcutTableView>(model, refresh, "功能快捷键");
@@ -90,7 +47,8 @@ std::unique_ptr<ShortcutTableView> showTable(AppModel& model, ModelRefresh& refr
 }
 
 void BM_BuildTable(benchmark::State& state) {
-    Desktop desktop;
+    bench::BenchDesktop desktop;
+    addRules(desktop.model(), 500);
     ModelRefresh refresh(desktop.model().objectWillChange);
     for (auto _ : state) {
         auto table = showTable(desktop.model(), refresh);
@@ -100,7 +58,8 @@ void BM_BuildTable(benchmark::State& state) {
 BENCHMARK(BM_BuildTable)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshAfterRename(benchmark::State& state) {
-    Desktop desktop;
+    bench::BenchDesktop desktop;
+    addRules(desktop.model(), int(state.range(0)));
     ModelRefresh refresh(desktop.model().objectWillChange);
     auto table = showTable(desktop.model(), refresh);
     const std::size_t built = table->rowsBuilt();
@@ -112,8 +71,14 @@ void BM_RefreshAfterRename(benchmark::State& state) {
         refresh.refreshNow();
     }
     state.counters["rows_built"] = static_cast<double>(table->rowsBuilt() - built);
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RefreshAfterRename)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAfterRename)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Starts the real nuvek-hotkeys offscreen in a throw-away home, on a session bus of its own, and
-# prints: the time from the process start to the main window shown (three starts), the idle
-# memory (resident set from /proc) after 10 s, and the files the idle program opens in 3 s (its
+# prints: the time from the process start to the end of the main window's first painted frame
+# (three starts), beside the same for a bare Qt Widgets window holding a 27-row table in a fresh
+# process (bench_FirstPaintWindowBench --cold=bare) and the ratio of the two; the idle memory
+# (resident set from /proc) after 10 s, and the files the idle program opens in 3 s (its
 # one-second timers should read counters only). Not a test: numbers depend on the machine.
 #
-#   bench/startup.sh [path/to/nuvek-hotkeys]     (default: an optimised build in build/bench)
+#   bench/startup.sh [path/to/nuvek-hotkeys [path/to/bench_FirstPaintWindowBench]]
+#   (default: an optimised build in build/bench; QT_QPA_PLATFORM=xcb under xvfb-run for X11)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program="${1:-}"
+bare="${2:-}"
 if [ -z "$program" ]; then
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUVEK_BUILD_TESTS=OFF \
         -DNUVEK_BUILD_BENCH=ON >/dev/null
-    cmake --build build/bench --target nuvek-hotkeys >/dev/null
+    cmake --build build/bench --target nuvek-hotkeys bench_FirstPaintWindowBench >/dev/null
     program=build/bench/nuvek-hotkeys
+    bare=build/bench/bench/bench_FirstPaintWindowBench
 fi
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 command -v dbus-daemon >/dev/null || { echo "dbus-daemon is needed (scripts/install-deps)" >&2; exit 1; }
@@ -32,7 +37,7 @@ trap cleanup EXIT
 read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
                                  paste -s -d ' ')
 export DBUS_SESSION_BUS_ADDRESS="$bus_address"
-export QT_QPA_PLATFORM=offscreen NUVEK_DIAGNOSTICS=1
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" NUVEK_DIAGNOSTICS=1
 
 now_ms() { date +%s%3N; }
 
@@ -57,8 +62,9 @@ start_program() {
     local seen inside
     seen=$(now_ms)
     inside=$(sed -n 's/.* main_window_shown startupSeconds=\([0-9.]*\).*/\1/p' "$log" | head -1)
-    printf 'start %s: main window shown %d ms after launch (%s s inside the program)\n' \
+    printf 'start %s: main window painted %d ms after launch (%s s inside the program)\n' \
         "$1" $((seen - started)) "$inside"
+    echo "$inside" >>"$work/first-frames.txt"
 }
 
 stop_program() {
@@ -67,10 +73,19 @@ stop_program() {
     app_pid=""
 }
 
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 for run in 1 2 3; do
     start_program "$run"
     stop_program
 done
+program_ms=$(awk '{ print $1 * 1000 }' "$work/first-frames.txt" | median)
+if [ -x "${bare:-}" ]; then
+    for run in 1 2 3; do "$bare" --cold=bare 2>/dev/null; done >"$work/bare.txt"
+    bare_ms=$(median <"$work/bare.txt")
+    awk -v p="$program_ms" -v b="$bare_ms" 'BEGIN {
+        printf "first frame, median of three: program %.0f ms, bare 27-row table window %.0f ms: %.2fx\n", p, b, p / b }'
+fi
 
 start_program idle
 sleep 10

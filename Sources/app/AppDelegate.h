@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppModel.h"
 #include "Clock.h"
 #include "MainQueue.h"
 #include "NotificationCenter.h"
@@ -22,7 +23,6 @@
 #include "app/MenuAction.h"
 #include "app/MenuDescription.h"
 #include "app/StatusBar.h"
-#include "ui/ModelHeaders.h"
 
 class QWidget;
 

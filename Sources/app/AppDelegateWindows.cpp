@@ -106,14 +106,18 @@ void AppDelegate::showWindow() {
     if (MainWindowPlacement::shouldApply(current, target, visible, minWidth, minHeight)) {
         setWindowFrame(*window_, target);
     }
-    orderFront(*window_);
     if (!didLogFirstShow_) {
         didLogFirstShow_ = true;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f",
-                      services_.clock ? services_.clock->uptime() - services_.launchUptime : 0.0);
-        AppDiagnostics::log("main_window_shown", {{"startupSeconds", seconds}});
+        // Shown means seen: the time runs to the end of the first painted frame.
+        window_->afterFirstFrame(weakly([](AppDelegate& delegate) {
+            const auto& services = delegate.services_;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f",
+                          services.clock ? services.clock->uptime() - services.launchUptime : 0.0);
+            AppDiagnostics::log("main_window_shown", {{"startupSeconds", seconds}});
+        }));
     }
+    orderFront(*window_);
     // Activation may settle on another window first: bring it forward once more next turn.
     services_.mainQueue->async(weakly([](AppDelegate& delegate) {
         if (delegate.window_) orderFront(*delegate.window_);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/ModelHeaders.h"
+#include "AppModel.h"
 #include "ui/SoftShadow.h"
 
 class QMenu;

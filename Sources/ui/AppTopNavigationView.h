@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "AppModel.h"
 #include "ui/Binding.h"
-#include "ui/ModelHeaders.h"
 
 class QLabel;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "AppModel.h"
 #include "ui/Binding.h"
-#include "ui/ModelHeaders.h"
 #include "ui/PremiumPanel.h"
 
 class QLabel;

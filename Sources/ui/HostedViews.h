@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "ui/ModelHeaders.h"
+#include "AppModel.h"
 
 namespace nuvek {
 

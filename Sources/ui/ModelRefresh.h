@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "ui/ModelHeaders.h"
+#include "WillChangeSignal.h"
 
 namespace nuvek {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/ModelHeaders.h"
+#include "AppModel.h"
 #include "ui/SheetDialog.h"
 
 namespace nuvek {

@@ -19,7 +19,7 @@ class SheetDialog final : public QDialog {
     // Closes the sheet because its state ended: no dismissal call.
     void closeQuietly();
 
-  public slots:
+  public Q_SLOTS:
     void reject() override;
 
   private:

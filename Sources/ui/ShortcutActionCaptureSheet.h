@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "AppModel.h"
 #include "ui/Binding.h"
-#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

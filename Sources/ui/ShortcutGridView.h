@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/ModelHeaders.h"
+#include "AppModel.h"
 
 class QVBoxLayout;
 

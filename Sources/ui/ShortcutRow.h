@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "AppModel.h"
 #include "ui/AnimatedProgress.h"
-#include "ui/ModelHeaders.h"
 
 class QCheckBox;
 

@@ -70,13 +70,13 @@ QString pathExtension(QString path) {
 
 }  // namespace
 
-std::string shortcutModule(const ShortcutItem& item) {
-    if (item.scope == "常用脚本") return std::string(shortcutsModule);
-    if (item.action == ShortcutAction::showSleepPanel) return std::string(aboutModule);
-    if (isPluginShortcut(item)) return std::string(scriptPluginModule);
-    if (item.action == ShortcutAction::insertText) return std::string(phraseModule);
-    if (isLauncherManagedAppShortcut(item)) return std::string(launcherModule);
-    return std::string(shortcutsModule);
+std::string_view shortcutModule(const ShortcutItem& item) {
+    if (item.scope == "常用脚本") return shortcutsModule;
+    if (item.action == ShortcutAction::showSleepPanel) return aboutModule;
+    if (isPluginShortcut(item)) return scriptPluginModule;
+    if (item.action == ShortcutAction::insertText) return phraseModule;
+    if (isLauncherManagedAppShortcut(item)) return launcherModule;
+    return shortcutsModule;
 }
 
 std::string shortcutCategoryTag(const ShortcutItem& item) {

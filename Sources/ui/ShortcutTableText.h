@@ -9,8 +9,8 @@ namespace nuvek {
 
 // The texts of the shortcut table, worked out from the rule on every rendering.
 
-// The module a rule is listed under.
-std::string shortcutModule(const ShortcutItem& item);
+// The module a rule is listed under (one of ModuleVocabulary's names).
+std::string_view shortcutModule(const ShortcutItem& item);
 // The category tag under the rule's name.
 std::string shortcutCategoryTag(const ShortcutItem& item);
 // The one-line explanation of the "说明" column.

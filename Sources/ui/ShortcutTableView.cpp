@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include "ui/ContinuousShape.h"
@@ -73,19 +75,40 @@ ShortcutRow* ShortcutTableView::row(const std::string& id) const {
     return nullptr;
 }
 
-void ShortcutTableView::refresh() {
-    // One pass over the rules: the ids of this module, in stored order.
-    const std::vector<ShortcutItem>& items = model_.items.get();
-    std::vector<std::string> ids;
-    std::vector<std::size_t> indices;
-    std::unordered_map<std::string, std::size_t> first;  // a repeated id shows its first rule
+void ShortcutTableView::indexIDs(const std::vector<ShortcutItem>& items) {
+    const bool same =
+        std::equal(items.begin(), items.end(), knownIDs_.begin(), knownIDs_.end(),
+                   [](const ShortcutItem& item, const std::string& id) { return item.id == id; });
+    if (same) return;
+    knownIDs_.clear();
+    firstWithID_.clear();
+    knownIDs_.reserve(items.size());
+    firstWithID_.reserve(items.size());
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto [at, inserted] = first.emplace(items[i].id, i);
-        if (shortcutModule(items[i]) != module_) continue;
-        ids.push_back(items[i].id);
-        indices.push_back(at->second);
+        knownIDs_.push_back(items[i].id);
+        firstWithID_.push_back(first.emplace(items[i].id, i).first->second);
     }
-    if (ids != ids_) {
+}
+
+void ShortcutTableView::refresh() {
+    // One pass over the rules: this module's, in stored order, each as the position of the first
+    // rule with its id (a repeated id shows its first rule).
+    const std::vector<ShortcutItem>& items = model_.items.get();
+    indexIDs(items);
+    std::vector<std::size_t> indices;
+    indices.reserve(ids_.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (shortcutModule(items[i]) == module_) indices.push_back(firstWithID_[i]);
+    }
+    const bool sameIDs = std::equal(
+        indices.begin(), indices.end(), ids_.begin(), ids_.end(),
+        [&items](std::size_t index, const std::string& id) { return items[index].id == id; });
+    if (!sameIDs) {
+        std::vector<std::string> ids;
+        ids.reserve(indices.size());
+        for (const std::size_t index : indices) ids.push_back(items[index].id);
         // Keep every built row whose id is still listed; drop the others.
         std::unordered_multimap<std::string, ShortcutRow*> kept;
         for (std::size_t i = 0; i < ids_.size(); ++i) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ModelHeaders.h"
+#include "AppModel.h"
 #include "ui/PremiumPanel.h"
 
 class QScrollArea;
@@ -47,6 +47,9 @@ class ShortcutTableView final : public QWidget, public ShadowCaster {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Keeps firstWithID_ up to date. Ids change seldom (a rule added, removed or moved), so they
+    // are compared with those of the last refresh and indexed again only when they differ.
+    void indexIDs(const std::vector<ShortcutItem>& items);
     void buildVisibleRows();
     void placeRows();
     void applyState(ShortcutRow& row, std::size_t index) const;
@@ -56,6 +59,8 @@ class ShortcutTableView final : public QWidget, public ShadowCaster {
     ShortcutTableHeaderRow* header_;
     QScrollArea* scroll_;
     QWidget* content_;
+    std::vector<std::string> knownIDs_;     // every rule's id, as of the last refresh
+    std::vector<std::size_t> firstWithID_;  // per rule: the position of the first with its id
     std::vector<std::string> ids_;
     std::vector<std::size_t> itemIndex_;  // position in the model's list, per listed id
     std::vector<ShortcutRow*> rows_;      // per listed id; null until built

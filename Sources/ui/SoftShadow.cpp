@@ -1,6 +1,7 @@
 #include "ui/SoftShadow.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <array>
@@ -13,46 +14,78 @@ namespace nuvek {
 
 namespace {
 
-// One box-blur pass over rows (or columns) of a premultiplied image, all four channels.
-void boxPass(QImage& image, int radius, bool horizontal) {
-    const int width = image.width();
-    const int height = image.height();
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
+// The blur works on whole rows of opacities through row pointers: QImage::scanLine() per pixel
+// would check for a detach on every call. Beyond the plane's edge is clear.
+
+// One box-blur pass along each row.
+void blurRows(QImage& plane, int radius, std::vector<int>& line) {
+    const int width = plane.width();
     const int window = 2 * radius + 1;
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        const auto pixel = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
-                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
-        };
-        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = pixel(i);
-        int sum[4] = {0, 0, 0, 0};
-        const auto add = [&](int i, int sign) {
-            if (i < 0 || i >= length) return;
-            const std::uint32_t v = line[static_cast<std::size_t>(i)];
-            for (int c = 0; c < 4; ++c) sum[c] += sign * int((v >> (8 * c)) & 0xff);
-        };
-        for (int i = -radius; i < radius; ++i) add(i, 1);
-        for (int i = 0; i < length; ++i) {
-            add(i + radius, 1);
-            std::uint32_t out = 0;
-            for (int c = 0; c < 4; ++c) {
-                out |= std::uint32_t((sum[c] + window / 2) / window) << (8 * c);
-            }
-            pixel(i) = out;
-            add(i - radius, -1);
+    for (int y = 0; y < plane.height(); ++y) {
+        uchar* values = plane.scanLine(y);
+        std::copy(values, values + width, line.begin());
+        int sum = 0;
+        for (int x = 0; x < std::min(radius, width); ++x) sum += line[std::size_t(x)];
+        for (int x = 0; x < width; ++x) {
+            if (x + radius < width) sum += line[std::size_t(x + radius)];
+            values[x] = uchar((sum + window / 2) / window);
+            if (x - radius >= 0) sum -= line[std::size_t(x - radius)];
         }
     }
 }
 
-// Three box passes each way approximate a Gaussian blur.
-void blur(QImage& image, double blurRadius) {
-    const int box = std::max(1, int(std::lround(blurRadius / 2.2)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxPass(image, box, true);
-        boxPass(image, box, false);
+// One box-blur pass along each column, a row at a time: a running sum per column.
+void blurColumns(QImage& plane, int radius, std::vector<uchar>& source, std::vector<int>& sums) {
+    const int width = plane.width();
+    const int height = plane.height();
+    const int window = 2 * radius + 1;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(plane.constScanLine(y), width, source.begin() + qsizetype(y) * width);
     }
+    const auto row = [&](int y) { return source.data() + qsizetype(y) * width; };
+    const auto add = [&](int y, int sign) {
+        const uchar* values = row(y);
+        for (int x = 0; x < width; ++x) sums[std::size_t(x)] += sign * values[x];
+    };
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int y = 0; y < std::min(radius, height); ++y) add(y, 1);
+    for (int y = 0; y < height; ++y) {
+        if (y + radius < height) add(y + radius, 1);
+        uchar* out = plane.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[x] = uchar((sums[std::size_t(x)] + window / 2) / window);
+        }
+        if (y - radius >= 0) add(y - radius, -1);
+    }
+}
+
+// Three box passes each way approximate a Gaussian blur. Only the opacity is blurred: the mask
+// is opaque black, its colour comes after.
+void blur(QImage& mask, double blurRadius) {
+    const int box = std::max(1, int(std::lround(blurRadius / 2.2)));
+    std::vector<int> line(std::size_t(mask.width()));
+    std::vector<uchar> source(std::size_t(mask.width()) * std::size_t(mask.height()));
+    for (int pass = 0; pass < 3; ++pass) {
+        blurRows(mask, box, line);
+        blurColumns(mask, box, source, line);
+    }
+}
+
+// The blurred opacity mask in the shadow's colour, premultiplied.
+QImage tinted(const QImage& mask, const QColor& color) {
+    std::array<QRgb, 256> shade{};
+    const QRgb rgba = color.rgba();
+    for (int a = 0; a < 256; ++a) {
+        shade[std::size_t(a)] = qPremultiply(
+            qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), (qAlpha(rgba) * a + 127) / 255));
+    }
+    QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* from = mask.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) to[x] = shade[from[x]];
+    }
+    return image;
 }
 
 }  // namespace
@@ -73,26 +106,37 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
         const int height = shape.height() > 2 * keep + 1 ? 2 * keep + 1 : shape.height();
         sliceLeft_ = width < shape.width() ? keep + pad_ : 0;
         sliceTop_ = height < shape.height() ? keep + pad_ : 0;
-        image_ = QImage(width + 2 * pad_, height + 2 * pad_, QImage::Format_ARGB32_Premultiplied);
-        image_.fill(Qt::transparent);
-        QPainter shapePainter(&image_);
-        shapePainter.setRenderHint(QPainter::Antialiasing);
-        // The shape of the small image keeps the real one's short side, so a capsule stays one.
-        const QRectF small(pad_, pad_, width, height);
-        // Blur an opaque mask, then tint it: a faint colour blurred directly would lose its
-        // few levels of opacity to rounding and band.
-        shapePainter.fillPath(
-            spec.capsule ? capsule(small) : continuousRoundedRect(small, spec.radius), Qt::black);
-        shapePainter.end();
-        if (spec.blur > 0) blur(image_, spec.blur);
-        QPainter tint(&image_);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(image_.rect(), spec.color);
+        // Equal shadows (the cells of every row, cards of one size) share one blurred image.
+        const QString cacheKey = QStringLiteral("nuvek-shadow:%1x%2:%3:%4:%5:%6")
+                                     .arg(width)
+                                     .arg(height)
+                                     .arg(spec.radius)
+                                     .arg(int(spec.capsule))
+                                     .arg(spec.color.rgba(), 8, 16)
+                                     .arg(spec.blur);
+        if (!QPixmapCache::find(cacheKey, &image_)) {
+            QImage mask(width + 2 * pad_, height + 2 * pad_, QImage::Format_Alpha8);
+            mask.fill(0);
+            QPainter shapePainter(&mask);
+            shapePainter.setRenderHint(QPainter::Antialiasing);
+            // The shape of the small image keeps the real one's short side, so a capsule stays
+            // one.
+            const QRectF small(pad_, pad_, width, height);
+            // Blur an opaque mask, then tint it: a faint colour blurred directly would lose its
+            // few levels of opacity to rounding and band.
+            shapePainter.fillPath(
+                spec.capsule ? capsule(small) : continuousRoundedRect(small, spec.radius),
+                Qt::black);
+            shapePainter.end();
+            if (spec.blur > 0) blur(mask, spec.blur);
+            image_ = QPixmap::fromImage(tinted(mask, spec.color));
+            QPixmapCache::insert(cacheKey, image_);
+        }
     }
     const QPointF origin = QPointF(shape.topLeft()) + spec.offset - QPointF(pad_, pad_);
     const QRectF whole(origin, QSizeF(shape.width() + 2 * pad_, shape.height() + 2 * pad_));
     if (sliceLeft_ == 0 && sliceTop_ == 0) {
-        painter.drawImage(whole.topLeft(), image_);
+        painter.drawPixmap(whole.topLeft(), image_);
         return;
     }
     // Nine slices: the column after `sliceLeft_` and the row after `sliceTop_` stretch.
@@ -121,7 +165,7 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
             const QRectF target(QPointF(xs[column].second, ys[row].second),
                                 QPointF(xs[column + 1].second, ys[row + 1].second));
             if (source.isEmpty() || target.isEmpty()) continue;
-            painter.drawImage(target, image_, source);
+            painter.drawPixmap(target, image_, source);
         }
     }
 }

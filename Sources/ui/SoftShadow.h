@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 
@@ -23,8 +23,9 @@ struct ShadowSpec {
 };
 
 // Paints one shadow and keeps the blurred image of the last one it drew, so a redraw of an
-// unchanged shadow costs one image draw. Large shapes are blurred as a small nine-slice image and
-// stretched, so the cost does not grow with the window.
+// unchanged shadow costs one image draw; equal shadows of other widgets share that image through
+// Qt's pixmap cache. Large shapes are blurred as a small nine-slice image and stretched, so the
+// cost does not grow with the window.
 class SoftShadow {
   public:
     void paint(QPainter& painter, const ShadowSpec& spec);
@@ -40,7 +41,7 @@ class SoftShadow {
         bool operator==(const Key&) const = default;
     };
     Key key_;
-    QImage image_;  // blurred, padded on every side by pad_
+    QPixmap image_;  // blurred and tinted, padded on every side by pad_
     int pad_ = 0;
     int sliceLeft_ = 0;  // columns before the stretched one; 0 when not sliced
     int sliceTop_ = 0;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "AppModel.h"
 #include "ui/Binding.h"
-#include "ui/ModelHeaders.h"
 #include "ui/PremiumPanel.h"
 
 namespace nuvek {

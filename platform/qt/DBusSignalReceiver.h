@@ -17,7 +17,7 @@ class DBusSignalReceiver final : public QObject {
     explicit DBusSignalReceiver(Handler handler);
     ~DBusSignalReceiver() override;
 
-  public slots:
+  public Q_SLOTS:
     void receive(const QDBusMessage& message);
 
   private:

@@ -174,15 +174,14 @@ TEST(Controls, InlineTextFieldShowsItsPlaceholderAndHandsOnEveryTypedCharacter) 
     EXPECT_TRUE(field.font().bold());
     std::vector<QString> edits;
     field.setOnEdit([&](const QString& text) { edits.push_back(text); });
-    field.show();
+    ASSERT_TRUE(activate(field));
     QTest::keyClicks(&field, QStringLiteral("ab"));
     EXPECT_EQ(edits, (std::vector<QString>{"a", "ab"}));
     // A refresh does not overwrite what is being typed.
     field.setFocus();
-    if (field.hasFocus()) {
-        field.setShownText(QStringLiteral("other"));
-        EXPECT_EQ(field.text(), "ab");
-    }
+    ASSERT_TRUE(field.hasFocus());
+    field.setShownText(QStringLiteral("other"));
+    EXPECT_EQ(field.text(), "ab");
     field.clearFocus();
     field.setShownText(QStringLiteral("other"));
     EXPECT_EQ(field.text(), "other");

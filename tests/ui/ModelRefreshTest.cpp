@@ -6,8 +6,9 @@
 
 #include <memory>
 
+#include "UiFixture.h"
+#include "WillChangeSignal.h"
 #include "ui/Binding.h"
-#include "ui/ModelHeaders.h"
 #include "ui/ModelRefresh.h"
 
 namespace nuvek {
@@ -74,7 +75,6 @@ TEST(ModelRefreshTest, BindingsSetOnlyChangedValuesAndLeaveAFocusedFieldAlone) {
     auto label = new QLabel(&window);
     auto field = new QLineEdit(&window);
     window.show();
-    window.activateWindow();
     Bindings bindings;
     int applied = 0;
     bindings.bind([&] { return fields.count.get(); }, [&](int) { ++applied; });
@@ -87,7 +87,9 @@ TEST(ModelRefreshTest, BindingsSetOnlyChangedValuesAndLeaveAFocusedFieldAlone) {
     bindings.update();
     EXPECT_EQ(applied, 1);
 
+    ASSERT_TRUE(test::activate(window));
     field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
     field->setText("typed");
     field->setCursorPosition(2);
     fields.name = "b";
@@ -95,10 +97,8 @@ TEST(ModelRefreshTest, BindingsSetOnlyChangedValuesAndLeaveAFocusedFieldAlone) {
     bindings.update();
     EXPECT_EQ(applied, 2);
     EXPECT_EQ(label->text(), "b");
-    if (field->hasFocus()) {
-        EXPECT_EQ(field->text(), "typed");
-        EXPECT_EQ(field->cursorPosition(), 2);
-    }
+    EXPECT_EQ(field->text(), "typed");
+    EXPECT_EQ(field->cursorPosition(), 2);
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST_F(Table, EveryTypedCharacterRenamesSelectsAndSavesWithoutRebuildingTheRow) 
     AppModel& m = modelWithRules({rule("a", ShortcutAction::windowPreset, "窗口", "leftHalf"),
                                   rule("b", ShortcutAction::windowPreset, "窗口", "center", "")});
     auto table = showTable(m, "功能快捷键");
+    ASSERT_TRUE(activate(*table));
     ShortcutRow* row = table->row("b");
     const std::size_t built = table->rowsBuilt();
     InlineTextField* field = row->featureCell()->nameField();
@@ -122,13 +123,12 @@ TEST_F(Table, EveryTypedCharacterRenamesSelectsAndSavesWithoutRebuildingTheRow) 
 
     // A change from elsewhere while the user types does not overwrite the field.
     field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
     field->setCursorPosition(1);
     m.items.mutate([](std::vector<ShortcutItem>& items) { items[1].name = "外部"; });
     flush();
-    if (field->hasFocus()) {
-        EXPECT_EQ(field->text(), "xy");
-        EXPECT_EQ(field->cursorPosition(), 1);
-    }
+    EXPECT_EQ(field->text(), "xy");
+    EXPECT_EQ(field->cursorPosition(), 1);
 }
 
 TEST_F(Table, KeyCellStartsRecordingAndHandsKeysToTheModel) {
@@ -205,6 +205,24 @@ TEST_F(Table, RowsAreBuiltAsTheyScrollIntoViewAndRefreshesRebuildNone) {
     flush();
     ASSERT_NE(table->row("r310"), nullptr);
     EXPECT_LT(table->rowsBuilt(), 100u);
+}
+
+TEST_F(Table, ARepeatedIdShowsItsFirstRuleUntilIdsChangeInPlace) {
+    AppModel& m = modelWithRules({rule("a", ShortcutAction::insertText, "App", "你好", "甲"),
+                                  rule("a", ShortcutAction::windowPreset, "窗口", "center", "乙"),
+                                  rule("b", ShortcutAction::windowPreset, "窗口", "center", "丙")});
+    auto table = showTable(m, "功能快捷键");
+    EXPECT_EQ(table->listedIDs(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(table->row("a")->featureCell()->nameField()->text(), "甲");
+
+    // Same number of rules, another id: the listing follows.
+    m.items.mutate([](std::vector<ShortcutItem>& items) { items[0].id = "z"; });
+    flush();
+    EXPECT_EQ(table->row("a")->featureCell()->nameField()->text(), "乙");
+    m.items.mutate([](std::vector<ShortcutItem>& items) { std::swap(items[1], items[2]); });
+    flush();
+    EXPECT_EQ(table->listedIDs(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(table->row("b")->y(), 0);
 }
 
 }  // namespace

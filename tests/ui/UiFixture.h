@@ -1,14 +1,11 @@
 #pragma once
 
-// The model's headers before any Qt header (see ModelHeaders.h), so that the fixture finds
-// them already read.
-#include "ui/ModelHeaders.h"
-
 #include "support/ModelFixture.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -19,6 +16,14 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace nuvek::test {
+
+// Shows `window` and makes it the active window, so that focus given to one of its widgets takes
+// (the offscreen platform activates only on request). False if it never became active.
+[[nodiscard]] inline bool activate(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
 
 // A model in a temporary home on virtual time, with the views' event loop at hand.
 class UiFixture : public ModelFixture {

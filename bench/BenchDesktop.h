@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "AppModel.h"
+#include "BenchFolder.h"
+#include "linux/ApplicationBundleFileReader.h"
+#include "sim/ManualClock.h"
+#include "sim/ManualMainQueue.h"
+#include "sim/MemoryUserDefaults.h"
+#include "sim/SequentialUuidSource.h"
+#include "sim/SimAccessibility.h"
+#include "sim/SimEventTaps.h"
+#include "sim/SimHotKeyCenter.h"
+#include "sim/SimUrlOpener.h"
+#include "sim/SimWorkspace.h"
+
+namespace nuvek::bench {
+
+// A model in a temporary home on a simulated desktop and virtual time, for the views'
+// benchmarks. It holds no rules until given some (or until `model().load()` brings the defaults).
+class BenchDesktop {
+  public:
+    BenchDesktop() {
+        const Paths paths = Paths::sandboxed(root_);
+        AppModelEnvironment env;
+        env.clock = clock_;
+        env.mainQueue = std::shared_ptr<MainQueue>(std::shared_ptr<void>(), &queue_);
+        env.paths = paths;
+        env.systemRoot = root_;
+        env.mainBundlePath = paths.applications / "云杉工坊.app";
+        env.defaults = std::make_shared<MemoryUserDefaults>();
+        env.uuids = std::make_shared<SequentialUuidSource>();
+        env.workspace = std::make_shared<SimWorkspace>();
+        env.bundles = std::make_shared<ApplicationBundleFileReader>();
+        env.accessibility = std::make_shared<SimAccessibility>(true);
+        env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(queue_);
+        env.eventTapFactory = std::make_shared<SimEventTaps>();
+        env.urlOpener = std::make_shared<SimUrlOpener>();
+        model_ = std::make_unique<AppModel>(std::move(env));
+    }
+
+    AppModel& model() { return *model_; }
+
+  private:
+    BenchFolder folder_;
+    const std::filesystem::path& root_ = folder_.path();
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+    ManualMainQueue queue_{*clock_};
+    std::unique_ptr<AppModel> model_;
+};
+
+}  // namespace nuvek::bench

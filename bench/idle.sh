@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 log="$home/Library/Logs/nuvek-hotkeys/events.log"
-HOME="$home" NUVEK_HOME_OVERRIDE="$home" QT_QPA_PLATFORM=xcb NUVEK_DIAGNOSTICS=1 "$program" >"$home/out.txt" 2>&1 &
+HOME="$home" QT_QPA_PLATFORM=xcb NUVEK_DIAGNOSTICS=1 "$program" >"$home/out.txt" 2>&1 &
 app_pid=$!
 for _ in $(seq 3000); do
     grep -q " main_window_shown " "$log" 2>/dev/null && break

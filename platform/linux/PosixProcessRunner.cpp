@@ -231,13 +231,17 @@ std::optional<ProcessResult> collect(Spawned spawned, std::optional<SteadyTime> 
             reapInBackground(spawned.pid);
             return std::nullopt;
         }
-        if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
-        if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
+        if (outputOpen)
+            readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
+        if (errorOpen)
+            readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
         const pid_t waited = ::waitpid(spawned.pid, &status, WNOHANG);
         if (waited == spawned.pid) {
             // What the child wrote before it ended is still in the pipes.
-            if (outputOpen) readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
-            if (errorOpen) readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
+            if (outputOpen)
+                readAvailable(spawned.output.get(), result.standardOutput, outputOpen, keepOutput);
+            if (errorOpen)
+                readAvailable(spawned.error.get(), result.standardError, errorOpen, keepOutput);
             break;
         }
         if (waited < 0 && errno != EINTR) break;

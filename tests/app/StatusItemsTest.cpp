@@ -7,8 +7,8 @@
 
 #include "ShellFixture.h"
 #include "app/FormatBytes.h"
-#include "shell/NotificationNames.h"
 #include "app/SystemMemorySample.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek::test {
 namespace {

@@ -16,7 +16,9 @@
 namespace nuvek {
 namespace {
 
-ProcessRequest shell(std::string command) { return {"/bin/sh", {"-c", std::move(command)}}; }
+ProcessRequest shell(std::string command) {
+    return {"/bin/sh", {"-c", std::move(command)}};
+}
 
 // As at quit: children hand their results to a main queue, then the runner goes and the queue
 // after it, either once every result was seen or while children are still ending. No watcher
@@ -33,11 +35,12 @@ TEST(ProcessRunnerDestruction, RunnerAndMainQueueGoWhileChildrenHandOverResults)
             MainQueue* target = queue.get();
             std::vector<std::string> outputs;
             for (int i = 0; i < children; ++i) {
-                ASSERT_TRUE(runner->start(shell("echo ended"), [target, &outputs](ProcessResult result) {
-                    target->async([&outputs, output = std::move(result.standardOutput)] {
-                        outputs.push_back(output);
-                    });
-                }));
+                ASSERT_TRUE(
+                    runner->start(shell("echo ended"), [target, &outputs](ProcessResult result) {
+                        target->async([&outputs, output = std::move(result.standardOutput)] {
+                            outputs.push_back(output);
+                        });
+                    }));
             }
             for (std::size_t ran = 0; waitForEveryResult && ran < children;) {
                 ASSERT_TRUE(queue->waitForReadyWork(std::chrono::seconds(30)));
@@ -81,7 +84,8 @@ TEST(ProcessRunnerDestruction, LetsGoOfChildrenThatNeverEnd) {
         SCOPED_TRACE(command);
         auto runner = std::make_unique<PosixProcessRunner>();
         auto handled = std::make_shared<std::atomic<bool>>(false);
-        const auto pid = runner->start(shell(command), [handled](ProcessResult) { *handled = true; });
+        const auto pid =
+            runner->start(shell(command), [handled](ProcessResult) { *handled = true; });
         ASSERT_TRUE(pid);
         runner.reset();
         EXPECT_FALSE(*handled);

@@ -80,7 +80,8 @@ TEST(QueueDestruction, ThreadSerialQueueMayGoOnceItsWorkRan) {
         auto queue = std::make_unique<ThreadSerialQueue>("cn.vorn.nuvek.hotkeys.test");
         ThreadSerialQueue* target = queue.get();
         std::latch allRan(posters);
-        PostingThreads threads([target, &allRan] { target->async([&allRan] { allRan.count_down(); }); });
+        PostingThreads threads(
+            [target, &allRan] { target->async([&allRan] { allRan.count_down(); }); });
         allRan.wait();
         queue.reset();
     }

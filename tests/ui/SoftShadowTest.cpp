@@ -12,7 +12,7 @@ namespace nuvek {
 namespace {
 
 // The blur spreads the shape's opacity without losing or making any, evenly to every side, and
-// fades outward; the shadow has the spec's colour at every opacity. Large shapes are blurred
+// fades outward; the shadow keeps its requested colour at every opacity. Large shapes are blurred
 // small and stretched: the same holds for them.
 TEST(SoftShadow, BlurKeepsTheShapesOpacitySymmetricAndFadingOutward) {
     struct Case {

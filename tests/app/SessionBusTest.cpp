@@ -1,6 +1,7 @@
 // Cross-process notifications and the running program, on a session bus of their own: the
 // outer test runs this program again under dbus-run-session, where the inner tests run.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -212,9 +213,17 @@ TEST_F(SessionBusTest, ASecondInstanceAsksTheFirstToShowItsWindowAndExits) {
     struct stat info {};
     ASSERT_EQ(::stat((dataFolder() / "app.lock").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::string log = eventsLog();
-    for (const char* event : {" status_item_volume_started ", " sleep_status_item_visibility ",
-                              " network_speed_status_item_visibility ", " main_window_shown "}) {
+    // The log's writer gathers lines for a moment before it writes them.
+    const auto events = {" status_item_volume_started ", " sleep_status_item_visibility ",
+                         " network_speed_status_item_visibility ", " main_window_shown "};
+    std::string log;
+    waitUntil([&] {
+        log = eventsLog();
+        return std::all_of(events.begin(), events.end(), [&](const char* event) {
+            return log.find(event) != std::string::npos;
+        });
+    });
+    for (const char* event : events) {
         EXPECT_NE(log.find(event), std::string::npos) << event << " missing in\n" << log;
     }
     EXPECT_EQ(log.find("distributed_notifications_unavailable"), std::string::npos) << log;

@@ -1,8 +1,8 @@
 // Cross-process notifications and the running program, on a session bus of their own: the
 // outer test runs this program again under dbus-run-session, where the inner tests run.
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -219,9 +219,8 @@ TEST_F(SessionBusTest, ASecondInstanceAsksTheFirstToShowItsWindowAndExits) {
     std::string log;
     waitUntil([&] {
         log = eventsLog();
-        return std::all_of(events.begin(), events.end(), [&](const char* event) {
-            return log.find(event) != std::string::npos;
-        });
+        return std::all_of(events.begin(), events.end(),
+                           [&](const char* event) { return log.find(event) != std::string::npos; });
     });
     for (const char* event : events) {
         EXPECT_NE(log.find(event), std::string::npos) << event << " missing in\n" << log;

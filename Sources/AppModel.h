@@ -388,6 +388,26 @@ class AppModel final {
                                      std::string_view successMessage);
     void loadLauncherIndexIfAvailable();
     void ensureLauncherAppsReady();
+    // Clears the search, makes the catalogue ready and toggles the launcher through its handler,
+    // else asks for it by the local notification.
+    void showLauncher();
+    // The launcher's result list for the current search.
+    std::vector<LauncherApp> filteredLauncherApps() const;
+
+    // The phrases page in the main window (shown or hidden through the window handler).
+    void showPhraseWindow();
+
+    // The updater: a check the user asked for, the spaced automatic check, and the update
+    // button's action (install the found update, else check).
+    void checkForUpdates();
+    void checkForUpdatesIfNeeded();
+    void runPrimaryUpdateAction();
+    // The announcement of the running build's release note, and its acknowledgement.
+    void showReleaseNoteIfNeeded();
+    void markReleaseNoteSeen();
+
+    // The volume hot corner of the scroll settings is on.
+    bool mouseVolumePluginEnabled() const;
 
     // The sleep panel and the end of keep-awake.
     void showSleepPanel();

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "AppModel.h"
-#include "shell/NotificationNames.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -68,13 +67,7 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
             if (showWindowHandler) showWindowHandler();
             break;
         case ShortcutAction::showLauncher:
-            launcherQuery = std::string();
-            ensureLauncherAppsReady();
-            if (showLauncherHandler) {
-                showLauncherHandler();
-            } else if (env_.notificationCenter) {
-                env_.notificationCenter->post(std::string(NotificationNames::showLauncher));
-            }
+            showLauncher();
             break;
         case ShortcutAction::showSleepPanel:
             showSleepPanel();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/AppDelegate.h"
-#include "app/ModelOperations.h"
 #include "shell/NotificationNames.h"
 #include "shell/AppDiagnostics.h"
 
@@ -127,7 +126,7 @@ void AppDelegate::showSleepManagementAction() {
     AppDiagnostics::log(
         "sleep_status_item_open_sleep_management",
         {{"active", truth(model_.keepAwakeEnabled)}, {"status", model_.keepAwakeStatusText.get()}});
-    model_operations::showSleepPanel(model_);
+    model_.showSleepPanel();
 }
 
 void AppDelegate::publishSleepStatusHelperState() {

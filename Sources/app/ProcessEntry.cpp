@@ -17,7 +17,6 @@
 #include "app/AppDelegate.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
-#include "app/ModelOperations.h"
 #include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
@@ -59,7 +58,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     (void)options.skipSelfInstall;
 
     AppModel model(program.model);
-    model_operations::start(model);
+    model.start();
     AppDelegate delegate(model, program.delegate);
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

@@ -7,4 +7,9 @@ void AppModel::reloadPhraseExpander() {
     advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
 }
 
+void AppModel::showPhraseWindow() {
+    selectedModuleName = std::string("快捷短语");
+    if (showWindowHandler) showWindowHandler();
+}
+
 }  // namespace nuvek

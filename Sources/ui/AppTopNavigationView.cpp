@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "ui/ContinuousShape.h"
-#include "ui/LaterModelOperations.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/ShadowCaster.h"
@@ -113,7 +112,7 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
     });
     connect(settings_, &QAbstractButton::clicked, this, [this] { model_.showSettings(); });
     connect(update_, &QAbstractButton::clicked, this,
-            [this] { later::runPrimaryUpdateAction(model_); });
+            [this] { model_.runPrimaryUpdateAction(); });
 
     bindings_.bind([this] { return model_.keepAwakeEnabled.get(); },
                    [this](bool on) { keepAwake_->setTint(on ? Theme::teal() : Theme::muted()); });

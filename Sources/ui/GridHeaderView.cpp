@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/LaterModelOperations.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/ShortcutTableText.h"
@@ -109,7 +108,7 @@ void GridHeaderView::refresh() {
 
 std::size_t GridHeaderView::entryCount(const AppModel& model, const std::string& module) {
     if (module == pluginCenterModule) return model.pluginCenterItemCount();
-    if (module == launcherModule) return later::filteredLauncherAppCount(model);
+    if (module == launcherModule) return model.filteredLauncherApps().size();
     std::size_t count = 0;
     for (const ShortcutItem& item : model.items.get()) {
         if (shortcutModule(item) == module) ++count;

@@ -6,7 +6,6 @@
 #include "ui/AppBackdrop.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/HostedViews.h"
-#include "ui/LaterModelOperations.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/SheetDialog.h"
@@ -67,8 +66,8 @@ void RootView::showEvent(QShowEvent* event) {
             model_.selectedModuleName = std::string(pluginCenterModule);
         }
     }
-    later::checkForUpdatesIfNeeded(model_);
-    later::showReleaseNoteIfNeeded(model_);
+    model_.checkForUpdatesIfNeeded();
+    model_.showReleaseNoteIfNeeded();
 }
 
 void RootView::setKeepAwakePresented(bool presented) {
@@ -154,7 +153,7 @@ void RootView::dismissed(Sheet sheet) {
             keepAwakePresented_ = false;
             break;
         case Sheet::releaseNote:
-            later::markReleaseNoteSeen(model_);
+            model_.markReleaseNoteSeen();
             break;
         case Sheet::none:
             break;

@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 
 #include <algorithm>
 #include <system_error>
@@ -81,7 +81,10 @@ AppModel::AppModel(AppModelEnvironment environment)
       env_(std::move(environment)),
       applicationFolders_(ApplicationFolders::from(env_.paths, env_.systemRoot)),
       lastTrustedState(env_.accessibility->isProcessTrusted()),
-      systemMonitor(std::make_unique<SystemMonitor>()) {}
+      systemMonitor(std::make_unique<SystemMonitor>()),
+      windowAccess_(std::make_unique<WindowAccess>(
+          WindowAccess::Services{env_.workspace, env_.accessibilityElements, env_.windowList,
+                                 env_.processRunner, env_.sleeper, env_.clock})) {}
 
 AppModel::~AppModel() {
     shutdown();
@@ -100,7 +103,7 @@ AppModel::StatusCommand::~StatusCommand() {
 }
 
 AppModel::LookupBatch::LookupBatch(const AppModel& model) : model_(model) {
-    if (model_.lookupBatchDepth_++ == 0) model_.lookupMemo_.emplace();
+    if (model_.lookupBatchDepth_++ == 0) model_.lookupMemo_ = std::make_unique<LookupMemo>();
 }
 
 AppModel::LookupBatch::~LookupBatch() {

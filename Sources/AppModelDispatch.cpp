@@ -1,6 +1,6 @@
 #include <string>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -103,10 +103,10 @@ void AppModel::performNativeFullScreen() {
         statusMessage = "没有找到当前前台 App。";
         return;
     }
-    const AXElement application = windowAccess_.applicationElement(front->processIdentifier);
-    auto window = focusedWindow(application);
-    if (!window) window = mainWindow(application);
-    if (!window) window = controllableWindow(application);
+    const AXElement application = windowAccess().applicationElement(front->processIdentifier);
+    auto window = windowAccess().focusedWindow(application);
+    if (!window) window = windowAccess().mainWindow(application);
+    if (!window) window = windowAccess().controllableWindow(application);
     if (!window || !env_.accessibilityElements) {
         statusMessage = "没有找到可全屏的窗口。";
         return;
@@ -127,7 +127,7 @@ void AppModel::performNativeFullScreen() {
 
     bool reached = false;
     if (result == AXError::success) {
-        reached = waitForFullScreenState(*window, to, kFullScreenWait);
+        reached = windowAccess().waitForFullScreenState(*window, to, kFullScreenWait);
         if (!reached) {
             AppDiagnostics::log(
                 "native_fullscreen_toggle_wait_miss",
@@ -137,7 +137,7 @@ void AppModel::performNativeFullScreen() {
     if (!reached) {
         // The application's own menu command, for windows that ignore the attribute.
         sendShortcut("⌃ ⌘ F");
-        reached = waitForFullScreenState(*window, to, kFullScreenWait);
+        reached = windowAccess().waitForFullScreenState(*window, to, kFullScreenWait);
     }
     if (!reached) {
         statusMessage = "全屏动作未观察到窗口状态变化，请检查该窗口是否支持 AXFullScreen。";
@@ -150,7 +150,7 @@ void AppModel::performSmartClose() {
     const auto front = env_.workspace->frontmostApplication();
     const std::string bundleID = front ? front->bundleIdentifier.value_or("") : "";
     if (const auto browser = scriptableBrowserName(bundleID)) {
-        if (runAppleScript(closeActiveTabScript(*browser))) {
+        if (windowAccess().runAppleScript(closeActiveTabScript(*browser))) {
             statusMessage = "已关闭当前标签页。";
             return;
         }

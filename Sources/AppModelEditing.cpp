@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/DeletedShortcutNames.h"
 #include "rules/MakerSite.h"

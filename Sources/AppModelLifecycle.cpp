@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "shell/NotificationNames.h"
 
 // The model's life from start-up to quit: the settings read at start, the rules, the login item,

@@ -1,6 +1,6 @@
 #include <system_error>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/OpenAppTargetText.h"
 #include "rules/HotkeyText.h"
 #include "rules/Utf8Text.h"

@@ -1,7 +1,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "FileIO.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/ShortcutDefaultBaseline.h"

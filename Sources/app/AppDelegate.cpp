@@ -5,6 +5,7 @@
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
 #include "app/OpenPanelDialog.h"
+#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

@@ -22,12 +22,13 @@
 #include "app/MenuAction.h"
 #include "app/MenuDescription.h"
 #include "app/StatusBar.h"
-#include "ui/ModelHeaders.h"
 
 class QWidget;
 
 namespace nuvek {
 
+class AppModel;
+struct ClassicTabSwitcherHUDState;
 class MainWindow;
 class LauncherPanelWindow;
 class ClassicTabSwitcherPanelWindow;

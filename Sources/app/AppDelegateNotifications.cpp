@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "shell/NotificationNames.h"
 #include "shell/AppDiagnostics.h"
+#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

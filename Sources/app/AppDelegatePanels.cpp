@@ -8,6 +8,7 @@
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowPlacement.h"
+#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

@@ -11,6 +11,7 @@
 #include "app/FormatBytes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
+#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

@@ -24,6 +24,7 @@
 #include "qt/DBusNotificationCenter.h"
 #include "qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
+#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

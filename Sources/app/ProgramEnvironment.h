@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "AppModelEnvironment.h"
 #include "Paths.h"
 #include "app/AppDelegate.h"
-#include "ui/ModelHeaders.h"
 
 namespace nuvek {
 

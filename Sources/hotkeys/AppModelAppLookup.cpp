@@ -2,7 +2,7 @@
 #include <array>
 #include <system_error>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/OpenAppTargetText.h"
 #include "rules/MakerSite.h"
 #include "rules/Utf8Text.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
 #include "shell/AppDiagnostics.h"
 
@@ -45,23 +45,26 @@ std::optional<RunningApplication> AppModel::runningAppNow(
 }
 
 bool AppModel::isFrontmostNow(const RunningApplication& application) const {
-    return isFrontmost(runningAppNow(application).value_or(application));
+    return windowAccess().isFrontmost(runningAppNow(application).value_or(application));
 }
 
 bool AppModel::appActivationIsSatisfied(const RunningApplication& application, bool ensureWindow) {
+    const WindowAccess& access = windowAccess();
     const auto current = runningAppNow(application);
-    if (!current || !isFrontmost(*current) || current->isHidden) return false;
+    if (!current || !access.isFrontmost(*current) || current->isHidden) return false;
     if (!ensureWindow) return true;
     if (env_.accessibility->isProcessTrusted()) {
-        const auto windows = axWindows(*current);
-        const bool anyShown = std::any_of(windows.begin(), windows.end(),
-                                          [this](const auto& w) { return !isWindowMinimized(w); });
+        const auto windows = access.axWindows(*current);
+        const bool anyShown = std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return !access.isWindowMinimized(w);
+        });
         if (!anyShown) {
-            logWindowLevelCheck(*current, windowLevelSnapshot(*current), "no_visible_window");
+            logWindowLevelCheck(*current, access.windowLevelSnapshot(*current),
+                                "no_visible_window");
             return false;
         }
     }
-    const AppWindowLevelSnapshot snapshot = windowLevelSnapshot(*current);
+    const AppWindowLevelSnapshot snapshot = access.windowLevelSnapshot(*current);
     logWindowLevelCheck(*current, snapshot, "activation_satisfied_check");
     return !snapshot.targetWindowRank || *snapshot.targetWindowRank == 0;
 }

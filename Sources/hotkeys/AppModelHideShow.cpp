@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
 #include "shell/AppDiagnostics.h"
 
@@ -114,7 +114,7 @@ void AppModel::hideRunningApp(const RunningApplication& application, std::int64_
 
 void AppModel::recheckRefusedHide(const RunningApplication& application) {
     const auto current = runningAppNow(application);
-    if (!current || current->isHidden || !isFrontmost(*current)) return;
+    if (!current || current->isHidden || !windowAccess().isFrontmost(*current)) return;
     // Still in front: lift the protection so that the next press acts normally.
     if (auto bundleID = activationBundleID(application))
         recentlyHiddenAppBundleIDs.erase(*bundleID);

@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/OpenAppTargetText.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/MainQueueRunLoop.h"
 #include "hotkeys/RecordedKey.h"
 #include "rules/HotkeyText.h"

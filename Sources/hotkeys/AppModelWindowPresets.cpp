@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/SystemEventsWindowScript.h"
 #include "hotkeys/WindowGeometry.h"
 
@@ -41,8 +41,8 @@ void AppModel::applyWindowPreset(std::string_view target) {
         statusMessage = "没有找到当前前台 App。";
         return;
     }
-    const AXElement appElement = windowAccess_.applicationElement(front->processIdentifier);
-    const auto window = controllableWindow(appElement);
+    const AXElement appElement = windowAccess().applicationElement(front->processIdentifier);
+    const auto window = windowAccess().controllableWindow(appElement);
     if (!window) {
         statusMessage = "没有找到可控制的窗口。";
         return;
@@ -59,7 +59,7 @@ void AppModel::applyWindowPreset(std::string_view target) {
             return;
         }
     }
-    const auto frame = windowFrame(*window);
+    const auto frame = windowAccess().windowFrame(*window);
     // Centring needs the window's size; without a readable frame there is nothing to centre.
     const auto screen = frame || *preset != WindowPreset::center
                             ? screenContaining(frame.value_or(WindowRect{}))
@@ -75,7 +75,7 @@ void AppModel::applyWindowPreset(std::string_view target) {
 
 std::optional<WindowRect> AppModel::windowedFullScreenTarget(
     const AXElement& window, const RunningApplication& application) {
-    const auto frame = windowFrame(window);
+    const auto frame = windowAccess().windowFrame(window);
     if (!frame) return std::nullopt;
     const auto screen = screenContaining(*frame);
     if (!screen || !hasArea(*screen)) return std::nullopt;
@@ -152,7 +152,8 @@ void AppModel::applyWindowTarget(const AXElement& window, std::int32_t pid,
         if (env_.sleeper) env_.sleeper->sleep(seconds);
     };
     const auto placed = [&] {
-        return geometry::matchesRequestedFrame(windowFrame(window), target, maximizeFrame);
+        return geometry::matchesRequestedFrame(windowAccess().windowFrame(window), target,
+                                               maximizeFrame);
     };
     for (int attempt = 0; attempt < 2; ++attempt) {
         setWindowWithAccessibility(window, target);
@@ -174,7 +175,7 @@ void AppModel::setWindowWithAccessibility(const AXElement& window, const WindowR
 }
 
 void AppModel::setWindowWithSystemEvents(std::int32_t pid, const WindowRect& frame) {
-    runAppleScript(systemEventsWindowScript(pid, frame));
+    windowAccess().runAppleScript(systemEventsWindowScript(pid, frame));
 }
 
 std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) const {

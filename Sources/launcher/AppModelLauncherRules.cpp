@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "rules/DeletedShortcutNames.h"
 #include "rules/Utf8Text.h"
 

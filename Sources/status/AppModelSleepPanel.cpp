@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "shell/NotificationNames.h"
 
 // The sleep panel request and the end of a keep-awake session, as the rest of the model needs

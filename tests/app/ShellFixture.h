@@ -1,5 +1,8 @@
 #pragma once
 
+// The model's headers before any Qt header (see ModelHeaders.h).
+#include "ui/ModelHeaders.h"
+
 #include <QWidget>
 
 #include <filesystem>

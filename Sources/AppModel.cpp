@@ -70,15 +70,15 @@ const std::vector<KeepAwakeDurationOption>& AppModel::keepAwakeDurationOptions()
 }
 
 AppModel::AppModel(AppModelEnvironment environment)
-    : advancedListeningAuthorized(objectWillChange, environment.accessibility->isProcessTrusted()),
+    : env_(AppModelEnvironment::completed(std::move(environment))),
+      advancedListeningAuthorized(objectWillChange, env_.accessibility->isProcessTrusted()),
       legacyScrollProfile(objectWillChange,
-                          LegacyScrollProfile::empty(legacyScrollAppInstalled(environment.paths))),
+                          LegacyScrollProfile::empty(legacyScrollAppInstalled(env_.paths))),
       diagnosticsEnabled(objectWillChange, AppDiagnostics::isEnabled()),
-      fileURL(dataFolder(environment.paths) / "shortcuts.json"),
-      phraseURL(dataFolder(environment.paths) / "phrases.json"),
-      optimizationDirectoryURL(dataFolder(environment.paths) / "optimizations" / ""),
-      launcherIndexURL(dataFolder(environment.paths) / "launcher-index.json"),
-      env_(std::move(environment)),
+      fileURL(dataFolder(env_.paths) / "shortcuts.json"),
+      phraseURL(dataFolder(env_.paths) / "phrases.json"),
+      optimizationDirectoryURL(dataFolder(env_.paths) / "optimizations" / ""),
+      launcherIndexURL(dataFolder(env_.paths) / "launcher-index.json"),
       applicationFolders_(ApplicationFolders::from(env_.paths, env_.systemRoot)),
       lastTrustedState(env_.accessibility->isProcessTrusted()),
       systemMonitor(std::make_unique<SystemMonitor>()),

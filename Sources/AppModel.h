@@ -61,6 +61,10 @@ struct HotkeyTriggerContext;
 // owns and the operations every view, menu and engine calls. Main thread only. Each subsystem's
 // operations are defined in that subsystem's folder.
 class AppModel final {
+    // The first member: every other one is made from the completed environment, so a missing
+    // required service stops the construction before anything reaches for it.
+    const AppModelEnvironment env_;
+
   public:
     explicit AppModel(AppModelEnvironment environment);
     ~AppModel();
@@ -504,7 +508,6 @@ class AppModel final {
     // The save that phraseSaveWorkItem runs, kept so that shutdown can run it.
     std::function<void()> pendingPhraseSave_;
 
-    AppModelEnvironment env_;
     ApplicationFolders applicationFolders_;
 
     // ---------------------------------------------------------------- plain fields, private

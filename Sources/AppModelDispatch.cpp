@@ -107,7 +107,7 @@ void AppModel::performNativeFullScreen() {
     auto window = windowAccess().focusedWindow(application);
     if (!window) window = windowAccess().mainWindow(application);
     if (!window) window = windowAccess().controllableWindow(application);
-    if (!window || !env_.accessibilityElements) {
+    if (!window) {
         statusMessage = "没有找到可全屏的窗口。";
         return;
     }

@@ -105,7 +105,7 @@ void AppModel::revealSelfApp() {
         presentWindowHandler();
     } else if (showWindowHandler) {
         showWindowHandler();
-    } else if (env_.distributedNotificationCenter) {
+    } else {
         env_.distributedNotificationCenter->post(std::string(NotificationNames::showWindow));
     }
 }

@@ -124,7 +124,7 @@ void AppModel::repairAndActivateRunningApp(const RunningApplication& application
 }
 
 bool AppModel::forceFrontmostThroughAccessibility(const RunningApplication& application) {
-    if (!env_.accessibilityElements || !env_.accessibility->isProcessTrusted()) return false;
+    if (!env_.accessibility->isProcessTrusted()) return false;
     auto& elements = *env_.accessibilityElements;
     const AXError result = elements.setAttributeValue(
         elements.applicationElement(application.processIdentifier), ax::frontmost, AXValue(true));
@@ -138,7 +138,7 @@ bool AppModel::forceFrontmostThroughAccessibility(const RunningApplication& appl
 }
 
 void AppModel::restoreAndRaiseWindows(const RunningApplication& application) {
-    if (!env_.accessibilityElements || !env_.accessibility->isProcessTrusted()) return;
+    if (!env_.accessibility->isProcessTrusted()) return;
     auto& elements = *env_.accessibilityElements;
     const WindowAccess& access = windowAccess();
     const AXElement appElement = elements.applicationElement(application.processIdentifier);

@@ -116,7 +116,6 @@ void AppModel::activateFinder() {
 
 void AppModel::startOpenProcess(std::vector<std::string> arguments) {
     // Left to itself: nothing waits for it or reads how it ended.
-    if (!env_.processRunner) return;
     ProcessRequest request;
     request.executable = std::string(kOpenExecutable);
     request.arguments = std::move(arguments);

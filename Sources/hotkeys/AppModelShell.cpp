@@ -102,10 +102,6 @@ void AppModel::runShell(std::string_view target) {
         statusMessage = name + "启动失败：" + error;
         AppDiagnostics::log("shell_launch_failed", {{"command", received}, {"error", error}});
     };
-    if (!env_.processRunner) {
-        launchFailed("无法启动子进程。");
-        return;
-    }
     ProcessRequest request;
     request.executable = std::string(kShellPath);
     request.arguments = {"-lc", command};
@@ -133,7 +129,7 @@ void AppModel::runShell(std::string_view target) {
 void AppModel::revealBundledPlugins() {
     const auto folder = bundledPluginDirectoryURL();
     std::error_code error;
-    if (folder && std::filesystem::exists(*folder, error) && env_.urlOpener) {
+    if (folder && std::filesystem::exists(*folder, error)) {
         env_.urlOpener->openPath(*folder);
         return;
     }

@@ -31,7 +31,7 @@ void AppModel::applyWindowPreset(std::string_view target) {
         statusMessage = "窗口动作无效：" + std::string(target);
         return;
     }
-    if (!env_.accessibility || !env_.accessibility->isProcessTrusted()) {
+    if (!env_.accessibility->isProcessTrusted()) {
         statusMessage = "窗口管理需要辅助功能授权。";
         requestAccessibilityRegistration();
         return;
@@ -48,9 +48,7 @@ void AppModel::applyWindowPreset(std::string_view target) {
         return;
     }
     if (*preset == WindowPreset::minimize) {
-        if (env_.accessibilityElements) {
-            env_.accessibilityElements->setAttributeValue(*window, ax::minimized, AXValue(true));
-        }
+        env_.accessibilityElements->setAttributeValue(*window, ax::minimized, AXValue(true));
         return;
     }
     if (*preset == WindowPreset::maximize) {
@@ -127,7 +125,6 @@ std::optional<WindowRect> AppModel::takeRestoreFrame(const std::string& key) {
 
 std::map<std::string, std::string> AppModel::storedRestoreFrames() const {
     std::map<std::string, std::string> frames;
-    if (!env_.defaults) return frames;
     const auto stored = env_.defaults->dictionaryValue(maximizeRestoreDefaultsKey);
     if (!stored) return frames;
     for (const auto& [key, value] : *stored) {
@@ -139,7 +136,6 @@ std::map<std::string, std::string> AppModel::storedRestoreFrames() const {
 }
 
 void AppModel::storeRestoreFrames(const std::map<std::string, std::string>& frames) {
-    if (!env_.defaults) return;
     PlistValue::Dictionary dictionary;
     for (const auto& [key, text] : frames) dictionary[key] = PlistValue(text);
     env_.defaults->set(maximizeRestoreDefaultsKey, PlistValue(std::move(dictionary)));
@@ -148,9 +144,7 @@ void AppModel::storeRestoreFrames(const std::map<std::string, std::string>& fram
 void AppModel::applyWindowTarget(const AXElement& window, std::int32_t pid,
                                  const WindowRect& target,
                                  const std::optional<WindowRect>& maximizeFrame) {
-    const auto settle = [this](double seconds) {
-        if (env_.sleeper) env_.sleeper->sleep(seconds);
-    };
+    const auto settle = [this](double seconds) { env_.sleeper->sleep(seconds); };
     const auto placed = [&] {
         return geometry::matchesRequestedFrame(windowAccess().windowFrame(window), target,
                                                maximizeFrame);
@@ -167,7 +161,6 @@ void AppModel::applyWindowTarget(const AXElement& window, std::int32_t pid,
 }
 
 void AppModel::setWindowWithAccessibility(const AXElement& window, const WindowRect& frame) {
-    if (!env_.accessibilityElements) return;
     env_.accessibilityElements->setAttributeValue(window, ax::position,
                                                   AXValue(AXPoint{frame.x, frame.y}));
     env_.accessibilityElements->setAttributeValue(window, ax::size,
@@ -179,7 +172,6 @@ void AppModel::setWindowWithSystemEvents(std::int32_t pid, const WindowRect& fra
 }
 
 std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) const {
-    if (!env_.screens) return std::nullopt;
     const auto main = env_.screens->mainScreen();
     if (!main) return std::nullopt;
     if (rect == WindowRect{}) return main;
@@ -190,7 +182,7 @@ std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) con
 }
 
 double AppModel::primaryDisplayHeight() const {
-    return env_.screens ? geometry::primaryHeight(env_.screens->screens()) : 0;
+    return geometry::primaryHeight(env_.screens->screens());
 }
 
 }  // namespace nuvek

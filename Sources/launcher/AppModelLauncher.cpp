@@ -11,7 +11,7 @@ void AppModel::showLauncher() {
     ensureLauncherAppsReady();
     if (showLauncherHandler) {
         showLauncherHandler();
-    } else if (env_.notificationCenter) {
+    } else {
         env_.notificationCenter->post(std::string(NotificationNames::showLauncher));
     }
 }

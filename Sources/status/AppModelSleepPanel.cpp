@@ -24,8 +24,7 @@ void AppModel::stopKeepAwake(bool resetStatus) {
     keepAwakeActivity.reset();
     keepAwakeEnabled = false;
     keepAwakeStatusText = std::string("未开启");
-    if (env_.notificationCenter)
-        env_.notificationCenter->post(std::string(NotificationNames::sleepStatusItemChanged));
+    env_.notificationCenter->post(std::string(NotificationNames::sleepStatusItemChanged));
     if (resetStatus) statusMessage = "永不睡眠已关闭。";
 }
 

@@ -36,6 +36,7 @@
 #include "scroll/LegacyScrollProfile.h"
 #include "scroll/ScrollEngineSettings.h"
 #include "shell/AppUpdateManifest.h"
+#include "shell/ModuleNames.h"
 #include "shell/ReleaseNoteEntry.h"
 #include "shell/StagedAppUpdate.h"
 #include "status/KeepAwakeDurationOption.h"
@@ -95,7 +96,8 @@ class AppModel final {
     Published<std::vector<LauncherApp>> launcherApps{objectWillChange};
     Published<std::string> launcherQuery{objectWillChange};
     Published<bool> isLauncherScanning{objectWillChange, false};
-    Published<std::string> selectedModuleName{objectWillChange, "功能快捷键"};
+    Published<std::string> selectedModuleName{objectWillChange,
+                                              std::string(ModuleNames::shortcuts)};
     Published<std::string> selectedAboutSection{objectWillChange, "设置"};
     Published<std::set<std::string>> selectedOptimizationIDs{objectWillChange};
     Published<bool> isRunningOptimization{objectWillChange, false};
@@ -354,7 +356,7 @@ class AppModel final {
     bool isRecordingLauncherHotkey() const;
     void startPanelHotkeyRecording();
     void startLauncherHotkeyRecording();
-    void addShortcut(std::string_view module = "功能快捷键");
+    void addShortcut(std::string_view module = ModuleNames::shortcuts);
     void deleteSelected();
     void applyActionPreset(const std::string& itemID, ShortcutAction action,
                            std::string_view target,
@@ -559,6 +561,14 @@ class AppModel final {
 
     // ---- window presets, shell and simple executors
     const std::unique_ptr<WindowAccess> windowAccess_;
+    // The first step of every action on the front window, shared by the presets and native full
+    // screen: Accessibility trust (else `untrustedText` and a registration request), the front
+    // application, and the window `choose` picks from its element (else `noWindowText`); none
+    // once the status line says what is missing.
+    struct FrontWindow;
+    std::optional<FrontWindow> frontWindowForAction(
+        std::string_view untrustedText, std::string_view noWindowText,
+        const std::function<std::optional<AXElement>(const AXElement&)>& choose);
     // A window-preset target is applied, read back and, when it is off, applied again.
     void applyWindowTarget(const AXElement& window, std::int32_t pid, const WindowRect& target,
                            const std::optional<WindowRect>& maximizeFrame);

@@ -93,41 +93,34 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
 }
 
 void AppModel::performNativeFullScreen() {
-    if (!env_.accessibility->isProcessTrusted()) {
-        statusMessage = "原生全屏幕需要辅助功能授权。";
-        requestAccessibilityRegistration();
-        return;
-    }
-    const auto front = env_.workspace->frontmostApplication();
-    if (!front) {
-        statusMessage = "没有找到当前前台 App。";
-        return;
-    }
-    const AXElement application = windowAccess().applicationElement(front->processIdentifier);
-    auto window = windowAccess().focusedWindow(application);
-    if (!window) window = windowAccess().mainWindow(application);
-    if (!window) window = windowAccess().controllableWindow(application);
-    if (!window) {
-        statusMessage = "没有找到可全屏的窗口。";
-        return;
-    }
-    const std::string appName = front->localizedName.value_or(front->bundleIdentifier.value_or(""));
+    const auto found =
+        frontWindowForAction("原生全屏幕需要辅助功能授权。", "没有找到可全屏的窗口。",
+                             [this](const AXElement& application) {
+                                 const WindowAccess& access = windowAccess();
+                                 auto window = access.focusedWindow(application);
+                                 if (!window) window = access.mainWindow(application);
+                                 if (!window) window = access.controllableWindow(application);
+                                 return window;
+                             });
+    if (!found) return;
+    const auto& [front, window] = *found;
+    const std::string appName = front.localizedName.value_or(front.bundleIdentifier.value_or(""));
 
     // Only a readable true counts as full screen.
     const AXCopyResult state =
-        env_.accessibilityElements->copyAttributeValue(*window, ax::fullScreen);
+        env_.accessibilityElements->copyAttributeValue(window, ax::fullScreen);
     const bool* stateValue = state.error == AXError::success ? state.value.as<bool>() : nullptr;
     const bool from = stateValue && *stateValue;
     const bool to = !from;
     const AXError result =
-        env_.accessibilityElements->setAttributeValue(*window, ax::fullScreen, to);
+        env_.accessibilityElements->setAttributeValue(window, ax::fullScreen, to);
     AppDiagnostics::log("native_fullscreen_toggle", {{"app", appName},
                                                      {"from", truthText(from)},
                                                      {"result", std::to_string(rawValue(result))}});
 
     bool reached = false;
     if (result == AXError::success) {
-        reached = windowAccess().waitForFullScreenState(*window, to, kFullScreenWait);
+        reached = windowAccess().waitForFullScreenState(window, to, kFullScreenWait);
         if (!reached) {
             AppDiagnostics::log(
                 "native_fullscreen_toggle_wait_miss",
@@ -137,7 +130,7 @@ void AppModel::performNativeFullScreen() {
     if (!reached) {
         // The application's own menu command, for windows that ignore the attribute.
         sendShortcut("⌃ ⌘ F");
-        reached = windowAccess().waitForFullScreenState(*window, to, kFullScreenWait);
+        reached = windowAccess().waitForFullScreenState(window, to, kFullScreenWait);
     }
     if (!reached) {
         statusMessage = "全屏动作未观察到窗口状态变化，请检查该窗口是否支持 AXFullScreen。";

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "rules/Joined.h"
+
 namespace nuvek {
 
 namespace {
@@ -93,9 +95,8 @@ AppModelEnvironment AppModelEnvironment::completed(AppModelEnvironment environme
     if (const auto missing = environment.missingRequiredServices(); !missing.empty()) {
         // A wiring fault of the program or of a test, not a condition to carry on from: stop
         // here, naming what is missing, rather than at its first use somewhere later.
-        std::string names;
-        for (const auto name : missing) names += " " + std::string(name);
-        std::fprintf(stderr, "AppModel: required services missing:%s\n", names.c_str());
+        const std::string names = joined(missing, " ");
+        std::fprintf(stderr, "AppModel: required services missing: %s\n", names.c_str());
         std::abort();
     }
     fillIfMissing<NoAccessibilityElements>(environment.accessibilityElements);

@@ -61,6 +61,12 @@ class AppModel::LookupBatch {
     const AppModel& model_;
 };
 
+// The front application and the window an action on the front window works on.
+struct AppModel::FrontWindow {
+    RunningApplication application;
+    AXElement window;
+};
+
 // The rungs of the bring-to-front ladder, in the order it climbs them.
 enum class AppModel::LadderAttempt { fast, workspace, appleScript, repair, settle };
 

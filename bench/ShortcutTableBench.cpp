@@ -19,6 +19,7 @@
 
 #include "linux/ApplicationBundleFileReader.h"
 #include "linux/LocalNotificationCenter.h"
+#include "shell/ModuleNames.h"
 #include "sim/ManualClock.h"
 #include "sim/ManualMainQueue.h"
 #include "sim/MemoryUserDefaults.h"
@@ -88,7 +89,8 @@ class Desktop {
 };
 
 std::unique_ptr<ShortcutTableView> showTable(AppModel& model, ModelRefresh& refresh) {
-    auto table = std::make_unique<ShortcutTableView>(model, refresh, "功能快捷键");
+    auto table =
+        std::make_unique<ShortcutTableView>(model, refresh, std::string(ModuleNames::shortcuts));
     table->resize(1084, 480);
     table->show();
     return table;

@@ -127,7 +127,7 @@ void AppDelegate::perform(MenuAction action) {
             model_.showPhraseWindow();
             break;
         case MenuAction::showSystemStatus:
-            model_.selectedModuleName = std::string("系统状态");
+            model_.selectedModuleName = std::string(ModuleNames::systemStatus);
             showWindow();
             break;
         case MenuAction::showSettings:

@@ -61,7 +61,7 @@ void AppDelegate::registerNotificationObservers() {
             name(NotificationNames::showPluginCenter),
             observe([logReceived](AppDelegate& delegate, const Notification& notification) {
                 logReceived(notification);
-                delegate.model_.selectedModuleName = std::string("插件中心");
+                delegate.model_.selectedModuleName = std::string(ModuleNames::pluginCenter);
                 delegate.showWindow();
             }));
     }

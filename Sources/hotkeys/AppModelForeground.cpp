@@ -2,6 +2,7 @@
 
 #include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
+#include "rules/TargetPrefixes.h"
 #include "shell/AppDiagnostics.h"
 
 // Whether an application really is in front, and the timed ladder of attempts that gets it
@@ -12,8 +13,6 @@
 namespace nuvek {
 
 namespace {
-
-constexpr std::string_view kBundlePrefix = "bundle:";
 
 // Escalation thresholds of the verification and the cold-launch reinforcement, compared with
 // the step's own delay.
@@ -155,7 +154,7 @@ void AppModel::scheduleAppForegroundVerification(
     const std::string& bundleID, bool ensureWindow,
     const std::optional<AppActivationToken>& activation) {
     appForegroundPendingUntil[bundleID] = activationUptimeAfter(appForegroundPendingInterval);
-    const std::string fallbackKey = std::string(kBundlePrefix) + bundleID;
+    const std::string fallbackKey = bundleTarget(bundleID);
     for (double delay : appForegroundVerifierDelays) {
         scheduleAppActivationWorkItem(activation, fallbackKey, bundleID, delay, "foreground_verify",
                                       [this, bundleID, ensureWindow, activation, delay] {
@@ -199,7 +198,7 @@ void AppModel::reinforceColdLaunchForeground(const std::string& bundleID,
     // Shared by this launch's steps: once one finds the application in front, the rest stand
     // down even when no token cancels them.
     auto done = std::make_shared<bool>(false);
-    const std::string fallbackKey = std::string(kBundlePrefix) + bundleID;
+    const std::string fallbackKey = bundleTarget(bundleID);
     for (double delay : appColdLaunchForegroundRetryDelays) {
         scheduleAppActivationWorkItem(
             activation, fallbackKey, bundleID, delay, "cold_launch_reinforce",

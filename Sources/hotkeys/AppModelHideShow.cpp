@@ -1,5 +1,6 @@
 #include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
+#include "rules/TargetPrefixes.h"
 #include "shell/AppDiagnostics.h"
 
 // An open-app shortcut toggles its application: pressed while it is in front it hides it,
@@ -125,7 +126,7 @@ void AppModel::openApplication(const std::filesystem::path& url) {
     const auto bundleID = bundleIdentifierAt(url);
     std::optional<AppActivationToken> token;
     if (bundleID) {
-        token = issueAppActivationToken(std::string("bundle:") + *bundleID);
+        token = issueAppActivationToken(bundleTarget(*bundleID));
         appForegroundPendingUntil[*bundleID] = activationUptimeAfter(appForegroundPendingInterval);
         reinforceColdLaunchForeground(*bundleID, token);
         scheduleAppForegroundVerification(*bundleID, true, token);

@@ -31,33 +31,24 @@ void AppModel::applyWindowPreset(std::string_view target) {
         statusMessage = "窗口动作无效：" + std::string(target);
         return;
     }
-    if (!env_.accessibility->isProcessTrusted()) {
-        statusMessage = "窗口管理需要辅助功能授权。";
-        requestAccessibilityRegistration();
-        return;
-    }
-    const auto front = env_.workspace->frontmostApplication();
-    if (!front) {
-        statusMessage = "没有找到当前前台 App。";
-        return;
-    }
-    const AXElement appElement = windowAccess().applicationElement(front->processIdentifier);
-    const auto window = windowAccess().controllableWindow(appElement);
-    if (!window) {
-        statusMessage = "没有找到可控制的窗口。";
-        return;
-    }
+    const auto found =
+        frontWindowForAction("窗口管理需要辅助功能授权。", "没有找到可控制的窗口。",
+                             [this](const AXElement& application) {
+                                 return windowAccess().controllableWindow(application);
+                             });
+    if (!found) return;
+    const auto& [front, window] = *found;
     if (*preset == WindowPreset::minimize) {
-        env_.accessibilityElements->setAttributeValue(*window, ax::minimized, AXValue(true));
+        env_.accessibilityElements->setAttributeValue(window, ax::minimized, AXValue(true));
         return;
     }
     if (*preset == WindowPreset::maximize) {
-        if (const auto filled = windowedFullScreenTarget(*window, *front)) {
-            applyWindowTarget(*window, front->processIdentifier, *filled, *filled);
+        if (const auto filled = windowedFullScreenTarget(window, front)) {
+            applyWindowTarget(window, front.processIdentifier, *filled, *filled);
             return;
         }
     }
-    const auto frame = windowAccess().windowFrame(*window);
+    const auto frame = windowAccess().windowFrame(window);
     // Centring needs the window's size; without a readable frame there is nothing to centre.
     const auto screen = frame || *preset != WindowPreset::center
                             ? screenContaining(frame.value_or(WindowRect{}))
@@ -68,7 +59,28 @@ void AppModel::applyWindowPreset(std::string_view target) {
     }
     const WindowRect area = geometry::targetArea(*screen, primaryDisplayHeight());
     const auto placement = geometry::presetTarget(*preset, area, frame.value_or(WindowRect{}));
-    if (placement) applyWindowTarget(*window, front->processIdentifier, *placement, std::nullopt);
+    if (placement) applyWindowTarget(window, front.processIdentifier, *placement, std::nullopt);
+}
+
+std::optional<AppModel::FrontWindow> AppModel::frontWindowForAction(
+    std::string_view untrustedText, std::string_view noWindowText,
+    const std::function<std::optional<AXElement>(const AXElement&)>& choose) {
+    if (!env_.accessibility->isProcessTrusted()) {
+        statusMessage = std::string(untrustedText);
+        requestAccessibilityRegistration();
+        return std::nullopt;
+    }
+    const auto front = env_.workspace->frontmostApplication();
+    if (!front) {
+        statusMessage = "没有找到当前前台 App。";
+        return std::nullopt;
+    }
+    const auto window = choose(windowAccess().applicationElement(front->processIdentifier));
+    if (!window) {
+        statusMessage = std::string(noWindowText);
+        return std::nullopt;
+    }
+    return FrontWindow{*front, *window};
 }
 
 std::optional<WindowRect> AppModel::windowedFullScreenTarget(

@@ -8,7 +8,7 @@ void AppModel::reloadPhraseExpander() {
 }
 
 void AppModel::showPhraseWindow() {
-    selectedModuleName = std::string("快捷短语");
+    selectedModuleName = std::string(ModuleNames::phrases);
     if (showWindowHandler) showWindowHandler();
 }
 

@@ -9,7 +9,7 @@
 namespace nuvek {
 
 void AppModel::showSleepPanel() {
-    selectedModuleName = std::string("插件中心");
+    selectedModuleName = std::string(ModuleNames::pluginCenter);
     if (presentWindowHandler) presentWindowHandler();
     sleepPanelRequestID = *sleepPanelRequestID + 1;
     statusMessage = "已打开睡眠面板。";

@@ -61,9 +61,10 @@ void RootView::paintEvent(QPaintEvent*) {
 
 void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    for (const char* retired : {"内置插件", "一键部署", "滚动手感"}) {
+    for (const std::string_view retired :
+         {ModuleNames::scriptPlugins, ModuleNames::oneClickDeploy, ModuleNames::scrollFeel}) {
         if (model_.selectedModuleName.get() == retired) {
-            model_.selectedModuleName = std::string(pluginCenterModule);
+            model_.selectedModuleName = std::string(ModuleNames::pluginCenter);
         }
     }
     model_.checkForUpdatesIfNeeded();

@@ -71,12 +71,12 @@ QString pathExtension(QString path) {
 }  // namespace
 
 std::string shortcutModule(const ShortcutItem& item) {
-    if (item.scope == "常用脚本") return std::string(shortcutsModule);
-    if (item.action == ShortcutAction::showSleepPanel) return std::string(aboutModule);
-    if (isPluginShortcut(item)) return std::string(scriptPluginModule);
-    if (item.action == ShortcutAction::insertText) return std::string(phraseModule);
-    if (isLauncherManagedAppShortcut(item)) return std::string(launcherModule);
-    return std::string(shortcutsModule);
+    if (item.scope == "常用脚本") return std::string(ModuleNames::shortcuts);
+    if (item.action == ShortcutAction::showSleepPanel) return std::string(ModuleNames::about);
+    if (isPluginShortcut(item)) return std::string(ModuleNames::scriptPlugins);
+    if (item.action == ShortcutAction::insertText) return std::string(ModuleNames::phrases);
+    if (isLauncherManagedAppShortcut(item)) return std::string(ModuleNames::launcher);
+    return std::string(ModuleNames::shortcuts);
 }
 
 std::string shortcutCategoryTag(const ShortcutItem& item) {

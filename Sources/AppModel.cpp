@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 
 #include <algorithm>
 #include <system_error>
@@ -70,18 +70,21 @@ const std::vector<KeepAwakeDurationOption>& AppModel::keepAwakeDurationOptions()
 }
 
 AppModel::AppModel(AppModelEnvironment environment)
-    : advancedListeningAuthorized(objectWillChange, environment.accessibility->isProcessTrusted()),
+    : env_(AppModelEnvironment::completed(std::move(environment))),
+      advancedListeningAuthorized(objectWillChange, env_.accessibility->isProcessTrusted()),
       legacyScrollProfile(objectWillChange,
-                          LegacyScrollProfile::empty(legacyScrollAppInstalled(environment.paths))),
+                          LegacyScrollProfile::empty(legacyScrollAppInstalled(env_.paths))),
       diagnosticsEnabled(objectWillChange, AppDiagnostics::isEnabled()),
-      fileURL(dataFolder(environment.paths) / "shortcuts.json"),
-      phraseURL(dataFolder(environment.paths) / "phrases.json"),
-      optimizationDirectoryURL(dataFolder(environment.paths) / "optimizations" / ""),
-      launcherIndexURL(dataFolder(environment.paths) / "launcher-index.json"),
-      env_(std::move(environment)),
+      fileURL(dataFolder(env_.paths) / "shortcuts.json"),
+      phraseURL(dataFolder(env_.paths) / "phrases.json"),
+      optimizationDirectoryURL(dataFolder(env_.paths) / "optimizations" / ""),
+      launcherIndexURL(dataFolder(env_.paths) / "launcher-index.json"),
       applicationFolders_(ApplicationFolders::from(env_.paths, env_.systemRoot)),
       lastTrustedState(env_.accessibility->isProcessTrusted()),
-      systemMonitor(std::make_unique<SystemMonitor>()) {}
+      systemMonitor(std::make_unique<SystemMonitor>()),
+      windowAccess_(std::make_unique<WindowAccess>(
+          WindowAccess::Services{env_.workspace, env_.accessibilityElements, env_.windowList,
+                                 env_.processRunner, env_.sleeper, env_.clock})) {}
 
 AppModel::~AppModel() {
     shutdown();
@@ -100,7 +103,7 @@ AppModel::StatusCommand::~StatusCommand() {
 }
 
 AppModel::LookupBatch::LookupBatch(const AppModel& model) : model_(model) {
-    if (model_.lookupBatchDepth_++ == 0) model_.lookupMemo_.emplace();
+    if (model_.lookupBatchDepth_++ == 0) model_.lookupMemo_ = std::make_unique<LookupMemo>();
 }
 
 AppModel::LookupBatch::~LookupBatch() {

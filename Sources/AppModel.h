@@ -10,20 +10,15 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "AppModelEnvironment.h"
-#include "ApplicationBundle.h"
 #include "ApplicationFolders.h"
-#include "EventTap.h"
 #include "Expected.h"
 #include "InputEvent.h"
 #include "OpenPanelRequest.h"
-#include "ProcessActivity.h"
 #include "Published.h"
-#include "RunLoop.h"
 #include "Screens.h"
 #include "TwoWayBinding.h"
 #include "WillChangeSignal.h"
@@ -31,35 +26,46 @@
 #include "WorkItem.h"
 #include "Workspace.h"
 #include "hotkeys/AppActivationToken.h"
-#include "hotkeys/AppWindowLevelSnapshot.h"
-#include "hotkeys/HotkeyManager.h"
 #include "hotkeys/OpenAppTriggerMode.h"
 #include "hotkeys/PluginShellCommand.h"
-#include "hotkeys/WindowAccess.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/LauncherAppIndex.h"
-#include "phrases/PhraseExpander.h"
 #include "phrases/PhraseItem.h"
 #include "rules/AppChoice.h"
 #include "rules/ShortcutItem.h"
 #include "scroll/LegacyScrollProfile.h"
-#include "scroll/ScrollEngine.h"
 #include "scroll/ScrollEngineSettings.h"
 #include "shell/AppUpdateManifest.h"
+#include "shell/ModuleNames.h"
 #include "shell/ReleaseNoteEntry.h"
 #include "shell/StagedAppUpdate.h"
 #include "status/KeepAwakeDurationOption.h"
-#include "status/SystemMonitor.h"
 #include "status/SystemMonitorSnapshot.h"
-#include "switcher/ClassicTabSwitcher.h"
 #include "switcher/ClassicTabSwitcherHUDState.h"
 
 namespace nuvek {
+
+// Owned by the model and defined apart: only the model's own definitions (through
+// AppModelInternals.h) need them whole.
+class ClassicTabSwitcher;
+class EventTap;
+class HotkeyManager;
+class PhraseExpander;
+class ProcessActivity;
+class RunLoop;
+class ScrollEngine;
+class SystemMonitor;
+class WindowAccess;
+struct HotkeyTriggerContext;
 
 // The one application model: the whole observable state of the user interface, the engines it
 // owns and the operations every view, menu and engine calls. Main thread only. Each subsystem's
 // operations are defined in that subsystem's folder.
 class AppModel final {
+    // The first member: every other one is made from the completed environment, so a missing
+    // required service stops the construction before anything reaches for it.
+    const AppModelEnvironment env_;
+
   public:
     explicit AppModel(AppModelEnvironment environment);
     ~AppModel();
@@ -90,7 +96,8 @@ class AppModel final {
     Published<std::vector<LauncherApp>> launcherApps{objectWillChange};
     Published<std::string> launcherQuery{objectWillChange};
     Published<bool> isLauncherScanning{objectWillChange, false};
-    Published<std::string> selectedModuleName{objectWillChange, "功能快捷键"};
+    Published<std::string> selectedModuleName{objectWillChange,
+                                              std::string(ModuleNames::shortcuts)};
     Published<std::string> selectedAboutSection{objectWillChange, "设置"};
     Published<std::set<std::string>> selectedOptimizationIDs{objectWillChange};
     Published<bool> isRunningOptimization{objectWillChange, false};
@@ -214,21 +221,10 @@ class AppModel final {
     void openApplicationsFolder();
 
     // ---- window presets, shell and simple executors
-    // The window helpers, one implementation shared with the window switcher; they touch no
-    // model state.
-    const WindowAccess& windowAccess() const { return windowAccess_; }
-    bool isFrontmost(const RunningApplication& application) const;
-    std::vector<AXElement> axWindows(const RunningApplication& application) const;
-    std::optional<AXElement> focusedWindow(const AXElement& application) const;
-    std::optional<AXElement> mainWindow(const AXElement& application) const;
-    std::string axWindowTitle(const AXElement& window) const;
-    bool isWindowMinimized(const AXElement& window) const;
-    std::optional<WindowRect> windowFrame(const AXElement& window) const;
-    std::optional<AXElement> controllableWindow(const AXElement& application) const;
-    AppWindowLevelSnapshot windowLevelSnapshot(const RunningApplication& application) const;
-    bool waitForFullScreenState(const AXElement& window, bool expected, double timeout) const;
-    // Blocks until osascript ends (or its time limit passes); true when it exited with 0.
-    bool runAppleScript(std::string_view source) const;
+    // The window helpers (the front test, an application's windows, frames, the full-screen wait,
+    // AppleScript), one implementation shared with the window switcher; they touch no model
+    // state.
+    const WindowAccess& windowAccess() const;
 
     // Window presets: places the front window; outcomes in the status line.
     void applyWindowPreset(std::string_view target);
@@ -360,7 +356,7 @@ class AppModel final {
     bool isRecordingLauncherHotkey() const;
     void startPanelHotkeyRecording();
     void startLauncherHotkeyRecording();
-    void addShortcut(std::string_view module = "功能快捷键");
+    void addShortcut(std::string_view module = ModuleNames::shortcuts);
     void deleteSelected();
     void applyActionPreset(const std::string& itemID, ShortcutAction action,
                            std::string_view target,
@@ -388,6 +384,26 @@ class AppModel final {
                                      std::string_view successMessage);
     void loadLauncherIndexIfAvailable();
     void ensureLauncherAppsReady();
+    // Clears the search, makes the catalogue ready and toggles the launcher through its handler,
+    // else asks for it by the local notification.
+    void showLauncher();
+    // The launcher's result list for the current search.
+    std::vector<LauncherApp> filteredLauncherApps() const;
+
+    // The phrases page in the main window (shown or hidden through the window handler).
+    void showPhraseWindow();
+
+    // The updater: a check the user asked for, the spaced automatic check, and the update
+    // button's action (install the found update, else check).
+    void checkForUpdates();
+    void checkForUpdatesIfNeeded();
+    void runPrimaryUpdateAction();
+    // The announcement of the running build's release note, and its acknowledgement.
+    void showReleaseNoteIfNeeded();
+    void markReleaseNoteSeen();
+
+    // The volume hot corner of the scroll settings is on.
+    bool mouseVolumePluginEnabled() const;
 
     // The sleep panel and the end of keep-awake.
     void showSleepPanel();
@@ -419,38 +435,12 @@ class AppModel final {
   private:
     friend struct AppModelTestAccess;
 
-    // Folder listings and bundles read during one batch of lookups (one lookup, or a whole
-    // repair or reload): the file system is taken as standing still for that long, so each
-    // bundle is read once.
-    // What the lookups read of a bundle's information dictionary.
-    struct BundleFacts {
-        bool exists = false;  // a folder is there
-        std::optional<std::string> bundleIdentifier;
-        std::optional<std::string> displayName;  // "CFBundleDisplayName"
-        std::optional<std::string> bundleName;   // "CFBundleName"
-        // The two names as name lookups compare them.
-        std::optional<std::string> comparableDisplayName;
-        std::optional<std::string> comparableBundleName;
-    };
-    // An application bundle listed in a searched folder.
-    struct ApplicationEntry {
-        std::filesystem::path url;
-        std::string comparableName;  // the file name without ".app", as lookups compare it
-    };
-    struct LookupMemo {
-        std::unordered_map<std::string, std::vector<ApplicationEntry>> listings;
-        std::unordered_map<std::string, BundleFacts> bundles;
-    };
-    class LookupBatch {
-      public:
-        explicit LookupBatch(const AppModel& model);
-        ~LookupBatch();
-        LookupBatch(const LookupBatch&) = delete;
-        LookupBatch& operator=(const LookupBatch&) = delete;
-
-      private:
-        const AppModel& model_;
-    };
+    // Private types, defined in AppModelInternals.h.
+    struct BundleFacts;
+    struct ApplicationEntry;
+    struct LookupMemo;
+    class LookupBatch;
+    enum class LadderAttempt;
 
     // Both answer from the memo of the current batch; every lookup runs inside one.
     const std::vector<ApplicationEntry>& applicationEntries(
@@ -462,7 +452,6 @@ class AppModel final {
     Status keepUnreadableRuleFileIfNeeded();
 
     // ---- application activation and open-app
-    enum class LadderAttempt { fast, workspace, appleScript, repair, settle };
     void runAppActivationWorkItem(const WorkItemRef& item, const std::string& key,
                                   const std::optional<AppActivationToken>& activation,
                                   const std::optional<std::string>& bundleID, double delay,
@@ -506,7 +495,7 @@ class AppModel final {
     void performNativeFullScreen();
     void performSmartClose();
     // What the hot-key engine calls with an accepted trigger, from the main or the tap thread.
-    HotkeyManager::TriggerCallback triggerCallback();
+    std::function<void(const ShortcutItem&, HotkeyTriggerContext)> triggerCallback();
     // Presents, else shows, else asks the running program by notification (main thread).
     void revealSelfApp();
     void applyRecorded(std::uint32_t keyCode, const std::vector<std::string>& modifiers);
@@ -521,7 +510,6 @@ class AppModel final {
     // The save that phraseSaveWorkItem runs, kept so that shutdown can run it.
     std::function<void()> pendingPhraseSave_;
 
-    AppModelEnvironment env_;
     ApplicationFolders applicationFolders_;
 
     // ---------------------------------------------------------------- plain fields, private
@@ -565,16 +553,22 @@ class AppModel final {
     std::optional<std::string> unsavedFailureText_;
     std::uint64_t saveFailureCount_ = 0;
     int commandDepth_ = 0;
-    mutable std::optional<LookupMemo> lookupMemo_;
+    mutable std::unique_ptr<LookupMemo> lookupMemo_;
     mutable int lookupBatchDepth_ = 0;
     // Callbacks of other threads hold the model through this: gone with the model, they do
     // nothing.
     const std::shared_ptr<AppModel*> selfReference_ = std::make_shared<AppModel*>(this);
 
     // ---- window presets, shell and simple executors
-    WindowAccess windowAccess_{WindowAccess::Services{env_.workspace, env_.accessibilityElements,
-                                                      env_.windowList, env_.processRunner,
-                                                      env_.sleeper, env_.clock}};
+    const std::unique_ptr<WindowAccess> windowAccess_;
+    // The first step of every action on the front window, shared by the presets and native full
+    // screen: Accessibility trust (else `untrustedText` and a registration request), the front
+    // application, and the window `choose` picks from its element (else `noWindowText`); none
+    // once the status line says what is missing.
+    struct FrontWindow;
+    std::optional<FrontWindow> frontWindowForAction(
+        std::string_view untrustedText, std::string_view noWindowText,
+        const std::function<std::optional<AXElement>(const AXElement&)>& choose);
     // A window-preset target is applied, read back and, when it is off, applied again.
     void applyWindowTarget(const AXElement& window, std::int32_t pid, const WindowRect& target,
                            const std::optional<WindowRect>& maximizeFrame);

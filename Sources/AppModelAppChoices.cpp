@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "AppModel.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 
 // The two short lists of applications the action menu offers to an open-app rule: what runs now
@@ -9,8 +10,6 @@
 namespace nuvek {
 
 namespace {
-
-constexpr std::string_view kBundlePrefix = "bundle:";
 
 char32_t foldedCase(char32_t scalar) {
     // Letters of the Latin alphabet compare without case; other scripts keep their order.
@@ -40,7 +39,7 @@ std::vector<AppChoice> AppModel::runningAppChoices() const {
         if (!application.localizedName || application.localizedName->empty()) continue;
         std::string target;
         if (application.bundleIdentifier) {
-            target = std::string(kBundlePrefix) + *application.bundleIdentifier;
+            target = bundleTarget(*application.bundleIdentifier);
         } else if (application.bundleURL) {
             target = application.bundleURL->string();
         } else {
@@ -60,9 +59,8 @@ std::vector<AppChoice> AppModel::installedAppChoices(std::size_t limit) {
     std::vector<AppChoice> choices;
     for (const auto& app : *launcherApps) {
         if (choices.size() >= limit) break;
-        const std::string target = app.bundleIdentifier.empty()
-                                       ? app.path
-                                       : std::string(kBundlePrefix) + app.bundleIdentifier;
+        const std::string target =
+            app.bundleIdentifier.empty() ? app.path : bundleTarget(app.bundleIdentifier);
         choices.push_back(AppChoice{target, app.name, target, "应用程序"});
     }
     return choices;

@@ -1,7 +1,6 @@
 #include <string>
 
-#include "AppModel.h"
-#include "shell/NotificationNames.h"
+#include "AppModelInternals.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -70,13 +69,7 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
             if (showWindowHandler) showWindowHandler();
             break;
         case ShortcutAction::showLauncher:
-            launcherQuery = std::string();
-            ensureLauncherAppsReady();
-            if (showLauncherHandler) {
-                showLauncherHandler();
-            } else if (env_.notificationCenter) {
-                env_.notificationCenter->post(std::string(NotificationNames::showLauncher));
-            }
+            showLauncher();
             break;
         case ShortcutAction::showSleepPanel:
             showSleepPanel();
@@ -102,41 +95,34 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
 }
 
 void AppModel::performNativeFullScreen() {
-    if (!env_.accessibility->isProcessTrusted()) {
-        statusMessage = "原生全屏幕需要辅助功能授权。";
-        requestAccessibilityRegistration();
-        return;
-    }
-    const auto front = env_.workspace->frontmostApplication();
-    if (!front) {
-        statusMessage = "没有找到当前前台 App。";
-        return;
-    }
-    const AXElement application = windowAccess_.applicationElement(front->processIdentifier);
-    auto window = focusedWindow(application);
-    if (!window) window = mainWindow(application);
-    if (!window) window = controllableWindow(application);
-    if (!window || !env_.accessibilityElements) {
-        statusMessage = "没有找到可全屏的窗口。";
-        return;
-    }
-    const std::string appName = front->localizedName.value_or(front->bundleIdentifier.value_or(""));
+    const auto found =
+        frontWindowForAction("原生全屏幕需要辅助功能授权。", "没有找到可全屏的窗口。",
+                             [this](const AXElement& application) {
+                                 const WindowAccess& access = windowAccess();
+                                 auto window = access.focusedWindow(application);
+                                 if (!window) window = access.mainWindow(application);
+                                 if (!window) window = access.controllableWindow(application);
+                                 return window;
+                             });
+    if (!found) return;
+    const auto& [front, window] = *found;
+    const std::string appName = front.localizedName.value_or(front.bundleIdentifier.value_or(""));
 
     // Only a readable true counts as full screen.
     const AXCopyResult state =
-        env_.accessibilityElements->copyAttributeValue(*window, ax::fullScreen);
+        env_.accessibilityElements->copyAttributeValue(window, ax::fullScreen);
     const bool* stateValue = state.error == AXError::success ? state.value.as<bool>() : nullptr;
     const bool from = stateValue && *stateValue;
     const bool to = !from;
     const AXError result =
-        env_.accessibilityElements->setAttributeValue(*window, ax::fullScreen, to);
+        env_.accessibilityElements->setAttributeValue(window, ax::fullScreen, to);
     AppDiagnostics::log("native_fullscreen_toggle", {{"app", appName},
                                                      {"from", truthText(from)},
                                                      {"result", std::to_string(rawValue(result))}});
 
     bool reached = false;
     if (result == AXError::success) {
-        reached = waitForFullScreenState(*window, to, kFullScreenWait);
+        reached = windowAccess().waitForFullScreenState(window, to, kFullScreenWait);
         if (!reached) {
             AppDiagnostics::log(
                 "native_fullscreen_toggle_wait_miss",
@@ -146,7 +132,7 @@ void AppModel::performNativeFullScreen() {
     if (!reached) {
         // The application's own menu command, for windows that ignore the attribute.
         sendShortcut("⌃ ⌘ F");
-        reached = waitForFullScreenState(*window, to, kFullScreenWait);
+        reached = windowAccess().waitForFullScreenState(window, to, kFullScreenWait);
     }
     if (!reached) {
         statusMessage = "全屏动作未观察到窗口状态变化，请检查该窗口是否支持 AXFullScreen。";
@@ -159,7 +145,7 @@ void AppModel::performSmartClose() {
     const auto front = env_.workspace->frontmostApplication();
     const std::string bundleID = front ? front->bundleIdentifier.value_or("") : "";
     if (const auto browser = scriptableBrowserName(bundleID)) {
-        if (runAppleScript(closeActiveTabScript(*browser))) {
+        if (windowAccess().runAppleScript(closeActiveTabScript(*browser))) {
             statusMessage = "已关闭当前标签页。";
             return;
         }

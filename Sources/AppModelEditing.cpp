@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/DeletedShortcutNames.h"
 #include "rules/MakerSite.h"
@@ -13,16 +13,15 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kCoreModule = "功能快捷键";
 constexpr std::string_view kUnsetSummary = "点击设置";
 
 bool isPhraseModule(std::string_view module) {
-    return module == "快捷短语" || module == "短语类";
+    return module == ModuleNames::phrases || module == "短语类";
 }
 
 bool isPluginModule(std::string_view module) {
-    return module == "自定义脚本类" || module == "内置插件" || module == "内部插件" ||
-           module == "脚本插件";
+    return module == "自定义脚本类" || module == ModuleNames::scriptPlugins ||
+           module == "内部插件" || module == "脚本插件";
 }
 
 // What a binding reads once its rule is gone.
@@ -180,7 +179,7 @@ std::optional<std::string> AppModel::ensureCoreHotkeyItem(ShortcutAction action)
     ShortcutItem rule = *template_;
     rule.enabled = true;
     items.mutate([&](std::vector<ShortcutItem>& rules) { rules.push_back(rule); });
-    selectedModuleName = std::string(kCoreModule);
+    selectedModuleName = std::string(ModuleNames::shortcuts);
     selectedID = rule.id;
     saveOnly();
     reloadHotkeys();

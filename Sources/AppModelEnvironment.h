@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "Accessibility.h"
 #include "AccessibilityElements.h"
@@ -27,7 +29,13 @@ namespace nuvek {
 
 // Everything outside the process that the application model reaches, handed in once at
 // construction. The program fills it with the real facilities, tests with the simulated desktop.
+//
+// The required services are always there: the model is never made without one (see
+// completed()). The optional ones reach other applications' windows, the displays, synthetic
+// keys, child processes and pauses; where the host gives none, the model works with a null
+// object that sees nothing, posts nothing, starts nothing and waits for nothing.
 struct AppModelEnvironment {
+    // ---- required
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<MainQueue> mainQueue;
     Paths paths;
@@ -46,13 +54,21 @@ struct AppModelEnvironment {
     std::shared_ptr<NotificationCenter> distributedNotificationCenter;  // other processes too
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<Pasteboard> pasteboard;
-    // ---- windows, child processes and synthetic keys (empty: those operations do nothing)
+    // ---- optional
     std::shared_ptr<AccessibilityElements> accessibilityElements;
     std::shared_ptr<WindowList> windowList;
     std::shared_ptr<Screens> screens;
     std::shared_ptr<KeyEventPoster> keyEventPoster;
     std::shared_ptr<ProcessRunner> processRunner;
     std::shared_ptr<Sleeper> sleeper;
+
+    // The names of the required services that are missing, in the order above.
+    std::vector<std::string_view> missingRequiredServices() const;
+    // The environment the model works with: every optional service present, its null object
+    // where none was given. A missing required service is a wiring fault of the program or of
+    // a test: the process stops at once with a message naming what is missing, rather than at
+    // its first use somewhere later.
+    static AppModelEnvironment completed(AppModelEnvironment environment);
 };
 
 }  // namespace nuvek

@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "shell/AppDiagnostics.h"
 #include "shell/NotificationNames.h"
 
@@ -114,7 +114,7 @@ void AppModel::revealSelfApp() {
         presentWindowHandler();
     } else if (showWindowHandler) {
         showWindowHandler();
-    } else if (env_.distributedNotificationCenter) {
+    } else {
         env_.distributedNotificationCenter->post(std::string(NotificationNames::showWindow));
     }
 }

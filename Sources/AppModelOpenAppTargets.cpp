@@ -1,21 +1,21 @@
 #include <system_error>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/OpenAppTargetText.h"
 #include "rules/HotkeyText.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 
 namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kBundlePrefix = "bundle:";
 constexpr std::string_view kMissingMark = "目标 App 不存在";
 constexpr std::string_view kMissingNote = "目标 App 不存在，已自动停用。";
 
-std::optional<std::string> bundleTarget(const std::optional<std::string>& identifier) {
+std::optional<std::string> bundleTargetOf(const std::optional<std::string>& identifier) {
     if (!identifier) return std::nullopt;
-    return std::string(kBundlePrefix) + *identifier;
+    return bundleTarget(*identifier);
 }
 
 }  // namespace
@@ -25,23 +25,23 @@ std::optional<std::string> AppModel::normalizedOpenAppTarget(std::string_view ta
     if (trimmed.empty()) return std::nullopt;
     LookupBatch batch(*this);
 
-    if (trimmed.starts_with(kBundlePrefix)) {
-        const std::string_view identifier = trimWhitespace(trimmed.substr(kBundlePrefix.size()));
+    if (const auto bundleID = bundleIDInTarget(trimmed)) {
+        const std::string_view identifier = trimWhitespace(*bundleID);
         if (identifier.empty()) return std::nullopt;
-        return std::string(kBundlePrefix) + std::string(identifier);
+        return bundleTarget(identifier);
     }
 
     const std::string expanded = expandingTilde(trimmed, env_.paths.home);
     if (expanded.starts_with('/')) {
         if (pathExtension(expanded) != "app") return std::nullopt;
-        return bundleTarget(bundleFactsAt(expanded).bundleIdentifier);
+        return bundleTargetOf(bundleFactsAt(expanded).bundleIdentifier);
     }
 
     if (auto url = installedApplicationURL(trimmed)) {
-        if (auto target = bundleTarget(bundleFactsAt(*url).bundleIdentifier)) return target;
+        if (auto target = bundleTargetOf(bundleFactsAt(*url).bundleIdentifier)) return target;
     }
     if (auto known = knownAppBundleID(normalizedApplicationName(trimmed))) {
-        return std::string(kBundlePrefix) + std::string(*known);
+        return bundleTarget(*known);
     }
     return std::nullopt;
 }
@@ -52,11 +52,9 @@ bool AppModel::openAppTargetExists(std::string_view target) const {
     LookupBatch batch(*this);
 
     if (auto canonical = normalizedOpenAppTarget(trimmed)) {
-        return bundleIdentifierExists(std::string_view(*canonical).substr(kBundlePrefix.size()));
+        return bundleIdentifierExists(bundleIDInTarget(*canonical).value_or(""));
     }
-    if (trimmed.starts_with(kBundlePrefix)) {
-        return bundleIdentifierExists(trimmed.substr(kBundlePrefix.size()));
-    }
+    if (const auto bundleID = bundleIDInTarget(trimmed)) return bundleIdentifierExists(*bundleID);
     const std::string expanded = expandingTilde(trimmed, env_.paths.home);
     if (expanded.starts_with('/')) {
         std::error_code error;

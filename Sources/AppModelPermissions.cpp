@@ -75,7 +75,7 @@ void AppModel::setDiagnosticsEnabled(bool enabled) {
 }
 
 void AppModel::showSettings() {
-    selectedModuleName = "关于";
+    selectedModuleName = std::string(ModuleNames::about);
     selectedAboutSection = "设置";
     isSettingsPresented = false;
 }

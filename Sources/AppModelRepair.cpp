@@ -2,7 +2,7 @@
 #include <array>
 #include <set>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "rules/DeletedShortcutNames.h"
 #include "rules/ShortcutDefaultBaseline.h"
 

@@ -1,9 +1,10 @@
 #include <ctime>
 #include <system_error>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "FileIO.h"
 #include "rules/DefaultShortcuts.h"
+#include "rules/Joined.h"
 #include "rules/ShortcutDefaultBaseline.h"
 #include "rules/ShortcutItemJson.h"
 
@@ -122,11 +123,7 @@ void AppModel::reloadHotkeys() {
 }
 
 void AppModel::applyStatusAfterReload(const std::vector<std::string>& failures) {
-    std::string text;
-    for (const auto& failure : failures) {
-        if (!text.empty()) text += '\n';
-        text += failure;
-    }
+    std::string text = joined(failures, "\n");
     // The first reload after a failed load keeps the load's complaint in front: start-up
     // reloads right after loading, and the user must learn that the rules were replaced.
     if (auto loadFailure = std::exchange(pendingLoadFailureText_, std::nullopt)) {

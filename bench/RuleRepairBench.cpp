@@ -17,6 +17,7 @@
 #include "AppModel.h"
 #include "PlistCodec.h"
 #include "linux/ApplicationBundleFileReader.h"
+#include "linux/LocalNotificationCenter.h"
 #include "rules/HotkeyText.h"
 #include "sim/ManualClock.h"
 #include "sim/ManualMainQueue.h"
@@ -25,6 +26,7 @@
 #include "sim/SimAccessibility.h"
 #include "sim/SimEventTaps.h"
 #include "sim/SimHotKeyCenter.h"
+#include "sim/SimPasteboard.h"
 #include "sim/SimUrlOpener.h"
 #include "sim/SimWorkspace.h"
 
@@ -89,7 +91,10 @@ class Desktop {
         env.accessibility = std::make_shared<SimAccessibility>(true);
         env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(queue_);
         env.eventTapFactory = std::make_shared<SimEventTaps>();
+        env.notificationCenter = std::make_shared<LocalNotificationCenter>();
+        env.distributedNotificationCenter = std::make_shared<LocalNotificationCenter>();
         env.urlOpener = std::make_shared<SimUrlOpener>();
+        env.pasteboard = std::make_shared<SimPasteboard>();
         model_ = std::make_unique<AppModel>(std::move(env));
         model_->createHotkeyManager();
         rules_ = makeRules();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchDesktop.h"
+#include "shell/ModuleNames.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutTableView.h"
 
@@ -40,7 +41,8 @@ void addRules(AppModel& model, int count) {
 }
 
 std::unique_ptr<ShortcutTableView> showTable(AppModel& model, ModelRefresh& refresh) {
-    auto table = std::make_unique<ShortcutTableView>(model, refresh, "功能快捷键");
+    auto table =
+        std::make_unique<ShortcutTableView>(model, refresh, std::string(ModuleNames::shortcuts));
     table->resize(1084, 480);
     table->show();
     return table;

@@ -4,7 +4,8 @@
 #include "app/CloseWindowKeyMonitor.h"
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
-#include "app/ModelOperations.h"
+#include "app/OpenPanelDialog.h"
+#include "AppModel.h"
 
 namespace nuvek {
 
@@ -46,7 +47,7 @@ void AppDelegate::installModelHandlers() {
     model_.classicTabSwitcherHUDHandler = [weak](const ClassicTabSwitcherHUDState& state) {
         if (const auto self = weak.lock()) (*self)->handleClassicTabSwitcherHUD(state);
     };
-    model_operations::installOpenPanel(model_);
+    model_.openPanelHandler = OpenPanelDialog::begin;
 }
 
 // ---------------------------------------------------------------- application events
@@ -65,7 +66,7 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationDidResignActive() {
-    model_operations::cancelRecordingIfNeeded(model_);
+    model_.cancelRecordingIfNeeded();
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {
@@ -100,7 +101,7 @@ void AppDelegate::bootstrapIfNeeded() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    model_operations::shutdown(model_);
+    model_.shutdown();
     permissionTimer_.cancel();
     statusMetricsTimer_.cancel();
     backgroundActivity_.reset();
@@ -120,13 +121,13 @@ void AppDelegate::perform(MenuAction action) {
             showWindow();
             break;
         case MenuAction::showLauncher:
-            model_operations::showLauncher(model_, *services_.notificationCenter);
+            model_.showLauncher();
             break;
         case MenuAction::showPhraseWindow:
-            model_operations::showPhraseWindow(model_);
+            model_.showPhraseWindow();
             break;
         case MenuAction::showSystemStatus:
-            model_.selectedModuleName = std::string("系统状态");
+            model_.selectedModuleName = std::string(ModuleNames::systemStatus);
             showWindow();
             break;
         case MenuAction::showSettings:
@@ -136,7 +137,7 @@ void AppDelegate::perform(MenuAction action) {
         case MenuAction::checkForUpdates:
             showWindow();
             model_.showSettings();
-            model_operations::checkForUpdates(model_);
+            model_.checkForUpdates();
             break;
         case MenuAction::closeWindow:
             closeFrontmostWindowForCommandW();

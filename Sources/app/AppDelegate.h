@@ -28,6 +28,8 @@ class QWidget;
 
 namespace nuvek {
 
+class AppModel;
+struct ClassicTabSwitcherHUDState;
 class MainWindow;
 class LauncherPanelWindow;
 class ClassicTabSwitcherPanelWindow;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/AppDelegate.h"
-#include "app/ModelOperations.h"
 #include "shell/NotificationNames.h"
 #include "shell/AppDiagnostics.h"
+#include "AppModel.h"
 
 namespace nuvek {
 
@@ -61,7 +61,7 @@ void AppDelegate::registerNotificationObservers() {
             name(NotificationNames::showPluginCenter),
             observe([logReceived](AppDelegate& delegate, const Notification& notification) {
                 logReceived(notification);
-                delegate.model_.selectedModuleName = std::string("插件中心");
+                delegate.model_.selectedModuleName = std::string(ModuleNames::pluginCenter);
                 delegate.showWindow();
             }));
     }
@@ -127,7 +127,7 @@ void AppDelegate::showSleepManagementAction() {
     AppDiagnostics::log(
         "sleep_status_item_open_sleep_management",
         {{"active", truth(model_.keepAwakeEnabled)}, {"status", model_.keepAwakeStatusText.get()}});
-    model_operations::showSleepPanel(model_);
+    model_.showSleepPanel();
 }
 
 void AppDelegate::publishSleepStatusHelperState() {

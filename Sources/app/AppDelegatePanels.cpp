@@ -8,7 +8,7 @@
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowPlacement.h"
-#include "app/ModelOperations.h"
+#include "AppModel.h"
 
 namespace nuvek {
 
@@ -45,7 +45,7 @@ void AppDelegate::showLauncher() {
     suppressMainWindowForLauncherUntil_ = services_.clock->uptime() + launcherSuppressionInterval;
     if (window_) window_->hide();
     model_.launcherQuery = std::string();
-    model_operations::ensureLauncherAppsReady(model_);
+    model_.ensureLauncherAppsReady();
     const auto main = services_.screens ? services_.screens->mainScreen() : std::nullopt;
     const WindowRect visible = main ? main->visibleFrame : MainWindowPlacement::fallbackFrame;
     if (!didPositionLauncherWindow_ ||

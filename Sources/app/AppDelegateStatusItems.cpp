@@ -9,9 +9,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/FormatBytes.h"
-#include "app/ModelOperations.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
+#include "AppModel.h"
 
 namespace nuvek {
 
@@ -45,7 +45,7 @@ void AppDelegate::createPrimaryStatusItem() {
     statusItem_->setLook(StatusItem::Look{"", 0.0, idleFont, ""});
     statusItem_->setClickAction(std::nullopt);
     AppDiagnostics::log("status_item_volume_started",
-                        {{"enabled", truth(model_operations::mouseVolumePluginEnabled(model_))},
+                        {{"enabled", truth(model_.mouseVolumePluginEnabled())},
                          {"autosaveName", statusItem_->autosaveName()},
                          {"mode", "native_button"}});
 }

@@ -17,7 +17,7 @@
 #include "app/AppDelegate.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
-#include "app/ModelOperations.h"
+#include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
 #include "linux/SystemClock.h"
@@ -25,7 +25,7 @@
 #include "qt/DBusNotificationCenter.h"
 #include "qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
-#include "shell/NotificationNames.h"
+#include "AppModel.h"
 
 namespace nuvek {
 
@@ -60,7 +60,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     (void)options.skipSelfInstall;
 
     AppModel model(program.model);
-    model_operations::start(model);
+    model.start();
     AppDelegate delegate(model, program.delegate);
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

@@ -1,6 +1,7 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
 #include "hotkeys/OpenAppTargetText.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -10,15 +11,8 @@
 
 namespace nuvek {
 
-namespace {
-
-constexpr std::string_view kBundlePrefix = "bundle:";
-
-}  // namespace
-
 std::string AppModel::activationKey(const RunningApplication& application) {
-    if (auto bundleID = activationBundleID(application))
-        return std::string(kBundlePrefix) + *bundleID;
+    if (auto bundleID = activationBundleID(application)) return bundleTarget(*bundleID);
     return "pid:" + std::to_string(application.processIdentifier);
 }
 
@@ -28,14 +22,14 @@ std::optional<std::string> AppModel::appActivationKeyForOpenAppTarget(
     if (trimmed.empty()) return std::nullopt;
     LookupBatch batch(*this);
     if (auto canonical = normalizedOpenAppTarget(trimmed);
-        canonical && canonical->starts_with(kBundlePrefix)) {
+        canonical && bundleIDInTarget(*canonical)) {
         return canonical;
     }
-    if (trimmed.starts_with(kBundlePrefix)) return std::string(trimmed);
+    if (bundleIDInTarget(trimmed)) return std::string(trimmed);
     const std::string expanded = expandingTilde(trimmed, env_.paths.home);
     if (expanded.starts_with('/') && pathExtension(expanded) == "app") {
         if (auto bundleID = bundleIdentifierAt(expanded)) {
-            return std::string(kBundlePrefix) + *bundleID;
+            return bundleTarget(*bundleID);
         }
     }
     if (auto running = preferredRunningApplicationNamed(trimmed)) return activationKey(*running);
@@ -104,8 +98,8 @@ void AppModel::cancelStaleAppActivations(const std::optional<std::string>& keepi
     for (const auto& key : stale) {
         cancelAppActivationWorkItems(key, "activation_invalidated");
         appActivationTokens.erase(key);
-        if (key.starts_with(kBundlePrefix)) {
-            appForegroundPendingUntil.erase(key.substr(kBundlePrefix.size()));
+        if (const auto bundleID = bundleIDInTarget(key)) {
+            appForegroundPendingUntil.erase(std::string(*bundleID));
         }
     }
     AppDiagnostics::log("app_activation_stale_cancelled", {{"count", std::to_string(stale.size())},

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/AppActivationScript.h"
 #include "hotkeys/AppActivationText.h"
 #include "shell/AppDiagnostics.h"
@@ -82,7 +82,8 @@ void AppModel::activateRunningAppThroughAppleScript(
     if (!shouldActivateRunningApp(application, activation)) return;
     const auto bundleID = activationBundleID(application);
     if (!bundleID) return;
-    const bool ok = runAppleScript(appActivationScript(*bundleID, application.processIdentifier));
+    const bool ok = windowAccess().runAppleScript(
+        appActivationScript(*bundleID, application.processIdentifier));
     // The main queue keeps running while the script does: another activation may own the
     // application by now, and then this one must not touch it.
     if (activation && !isAppActivationTokenCurrent(*activation)) {
@@ -107,10 +108,11 @@ void AppModel::repairAndActivateRunningApp(const RunningApplication& application
     env_.workspace->unhide(application.processIdentifier);
     restoreAndRaiseWindows(application);
     if (ensureWindow && env_.accessibility->isProcessTrusted()) {
-        const auto windows = axWindows(application);
+        const WindowAccess& access = windowAccess();
+        const auto windows = access.axWindows(application);
         // No window left that is not minimised: ask the application to show one again.
         if (std::all_of(windows.begin(), windows.end(),
-                        [this](const auto& window) { return isWindowMinimized(window); })) {
+                        [&](const auto& window) { return access.isWindowMinimized(window); })) {
             reopenRunningApplication(application);
         }
     }
@@ -122,7 +124,7 @@ void AppModel::repairAndActivateRunningApp(const RunningApplication& application
 }
 
 bool AppModel::forceFrontmostThroughAccessibility(const RunningApplication& application) {
-    if (!env_.accessibilityElements || !env_.accessibility->isProcessTrusted()) return false;
+    if (!env_.accessibility->isProcessTrusted()) return false;
     auto& elements = *env_.accessibilityElements;
     const AXError result = elements.setAttributeValue(
         elements.applicationElement(application.processIdentifier), ax::frontmost, AXValue(true));
@@ -136,18 +138,19 @@ bool AppModel::forceFrontmostThroughAccessibility(const RunningApplication& appl
 }
 
 void AppModel::restoreAndRaiseWindows(const RunningApplication& application) {
-    if (!env_.accessibilityElements || !env_.accessibility->isProcessTrusted()) return;
+    if (!env_.accessibility->isProcessTrusted()) return;
     auto& elements = *env_.accessibilityElements;
+    const WindowAccess& access = windowAccess();
     const AXElement appElement = elements.applicationElement(application.processIdentifier);
-    std::optional<AXElement> window = focusedWindow(appElement);
-    if (!window) window = controllableWindow(appElement);
+    std::optional<AXElement> window = access.focusedWindow(appElement);
+    if (!window) window = access.controllableWindow(appElement);
     if (!window) {
-        const auto windows = axWindows(application);
+        const auto windows = access.axWindows(application);
         if (windows.empty()) return;
         window = windows.front();
     }
-    const std::string title = axWindowTitle(*window);
-    const bool minimizedBefore = isWindowMinimized(*window);
+    const std::string title = access.axWindowTitle(*window);
+    const bool minimizedBefore = access.isWindowMinimized(*window);
     const AXError setMinimized = elements.setAttributeValue(*window, ax::minimized, AXValue(false));
     const AXError setMain = elements.setAttributeValue(*window, ax::main, AXValue(true));
     const AXError setFocused = elements.setAttributeValue(*window, ax::focused, AXValue(true));

@@ -2,9 +2,10 @@
 #include <array>
 #include <system_error>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/OpenAppTargetText.h"
 #include "rules/MakerSite.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 
 namespace nuvek {
@@ -184,7 +185,7 @@ std::optional<AppModel::BrowserShortcutTarget> AppModel::preferredBrowserShortcu
     if (!choice) return std::nullopt;
     const auto identifier = bundleFactsAt(*choice).bundleIdentifier;
     return BrowserShortcutTarget{applicationDisplayName(*choice),
-                                 identifier ? "bundle:" + *identifier : choice->string()};
+                                 identifier ? bundleTarget(*identifier) : choice->string()};
 }
 
 bool AppModel::bundleIdentifierExists(std::string_view bundleID) const {

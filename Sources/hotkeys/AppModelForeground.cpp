@@ -1,7 +1,8 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
+#include "rules/TargetPrefixes.h"
 #include "shell/AppDiagnostics.h"
 
 // Whether an application really is in front, and the timed ladder of attempts that gets it
@@ -12,8 +13,6 @@
 namespace nuvek {
 
 namespace {
-
-constexpr std::string_view kBundlePrefix = "bundle:";
 
 // Escalation thresholds of the verification and the cold-launch reinforcement, compared with
 // the step's own delay.
@@ -45,23 +44,26 @@ std::optional<RunningApplication> AppModel::runningAppNow(
 }
 
 bool AppModel::isFrontmostNow(const RunningApplication& application) const {
-    return isFrontmost(runningAppNow(application).value_or(application));
+    return windowAccess().isFrontmost(runningAppNow(application).value_or(application));
 }
 
 bool AppModel::appActivationIsSatisfied(const RunningApplication& application, bool ensureWindow) {
+    const WindowAccess& access = windowAccess();
     const auto current = runningAppNow(application);
-    if (!current || !isFrontmost(*current) || current->isHidden) return false;
+    if (!current || !access.isFrontmost(*current) || current->isHidden) return false;
     if (!ensureWindow) return true;
     if (env_.accessibility->isProcessTrusted()) {
-        const auto windows = axWindows(*current);
-        const bool anyShown = std::any_of(windows.begin(), windows.end(),
-                                          [this](const auto& w) { return !isWindowMinimized(w); });
+        const auto windows = access.axWindows(*current);
+        const bool anyShown = std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return !access.isWindowMinimized(w);
+        });
         if (!anyShown) {
-            logWindowLevelCheck(*current, windowLevelSnapshot(*current), "no_visible_window");
+            logWindowLevelCheck(*current, access.windowLevelSnapshot(*current),
+                                "no_visible_window");
             return false;
         }
     }
-    const AppWindowLevelSnapshot snapshot = windowLevelSnapshot(*current);
+    const AppWindowLevelSnapshot snapshot = access.windowLevelSnapshot(*current);
     logWindowLevelCheck(*current, snapshot, "activation_satisfied_check");
     return !snapshot.targetWindowRank || *snapshot.targetWindowRank == 0;
 }
@@ -152,7 +154,7 @@ void AppModel::scheduleAppForegroundVerification(
     const std::string& bundleID, bool ensureWindow,
     const std::optional<AppActivationToken>& activation) {
     appForegroundPendingUntil[bundleID] = activationUptimeAfter(appForegroundPendingInterval);
-    const std::string fallbackKey = std::string(kBundlePrefix) + bundleID;
+    const std::string fallbackKey = bundleTarget(bundleID);
     for (double delay : appForegroundVerifierDelays) {
         scheduleAppActivationWorkItem(activation, fallbackKey, bundleID, delay, "foreground_verify",
                                       [this, bundleID, ensureWindow, activation, delay] {
@@ -196,7 +198,7 @@ void AppModel::reinforceColdLaunchForeground(const std::string& bundleID,
     // Shared by this launch's steps: once one finds the application in front, the rest stand
     // down even when no token cancels them.
     auto done = std::make_shared<bool>(false);
-    const std::string fallbackKey = std::string(kBundlePrefix) + bundleID;
+    const std::string fallbackKey = bundleTarget(bundleID);
     for (double delay : appColdLaunchForegroundRetryDelays) {
         scheduleAppActivationWorkItem(
             activation, fallbackKey, bundleID, delay, "cold_launch_reinforce",

@@ -1,5 +1,6 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/AppActivationText.h"
+#include "rules/TargetPrefixes.h"
 #include "shell/AppDiagnostics.h"
 
 // An open-app shortcut toggles its application: pressed while it is in front it hides it,
@@ -114,7 +115,7 @@ void AppModel::hideRunningApp(const RunningApplication& application, std::int64_
 
 void AppModel::recheckRefusedHide(const RunningApplication& application) {
     const auto current = runningAppNow(application);
-    if (!current || current->isHidden || !isFrontmost(*current)) return;
+    if (!current || current->isHidden || !windowAccess().isFrontmost(*current)) return;
     // Still in front: lift the protection so that the next press acts normally.
     if (auto bundleID = activationBundleID(application))
         recentlyHiddenAppBundleIDs.erase(*bundleID);
@@ -125,7 +126,7 @@ void AppModel::openApplication(const std::filesystem::path& url) {
     const auto bundleID = bundleIdentifierAt(url);
     std::optional<AppActivationToken> token;
     if (bundleID) {
-        token = issueAppActivationToken(std::string("bundle:") + *bundleID);
+        token = issueAppActivationToken(bundleTarget(*bundleID));
         appForegroundPendingUntil[*bundleID] = activationUptimeAfter(appForegroundPendingInterval);
         reinforceColdLaunchForeground(*bundleID, token);
         scheduleAppForegroundVerification(*bundleID, true, token);

@@ -1,5 +1,6 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/OpenAppTargetText.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -11,7 +12,6 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kBundlePrefix = "bundle:";
 // Not an installed application: the system's launcher, served by the Applications folder.
 constexpr std::string_view kAppsLauncherBundleID = "com.apple.apps.launcher";
 constexpr std::string_view kFinderBundleID = "com.apple.finder";
@@ -38,12 +38,10 @@ void AppModel::openAppOrFolder(std::string_view target, OpenAppTriggerMode mode)
     }
     cancelStaleAppActivations(key);
 
-    if (canonical && canonical->starts_with(kBundlePrefix)) {
-        toggleBundleApp(std::string_view(*canonical).substr(kBundlePrefix.size()), mode);
-        return;
-    }
-    if (trimmed.starts_with(kBundlePrefix)) {
-        toggleBundleApp(std::string_view(trimmed).substr(kBundlePrefix.size()), mode);
+    auto bundleID = canonical ? bundleIDInTarget(*canonical) : std::nullopt;
+    if (!bundleID) bundleID = bundleIDInTarget(trimmed);
+    if (bundleID) {
+        toggleBundleApp(*bundleID, mode);
         return;
     }
     const std::string expanded = expandingTilde(trimmed, env_.paths.home);
@@ -91,7 +89,7 @@ void AppModel::toggleBundleApp(std::string_view bundleID, OpenAppTriggerMode mod
         openApplication(*url);
         return;
     }
-    const auto token = issueAppActivationToken(std::string(kBundlePrefix) + identifier);
+    const auto token = issueAppActivationToken(bundleTarget(identifier));
     startOpenProcess({"-b", identifier});
     reinforceColdLaunchForeground(identifier, token);
 }
@@ -116,7 +114,6 @@ void AppModel::activateFinder() {
 
 void AppModel::startOpenProcess(std::vector<std::string> arguments) {
     // Left to itself: nothing waits for it or reads how it ended.
-    if (!env_.processRunner) return;
     ProcessRequest request;
     request.executable = std::string(kOpenExecutable);
     request.arguments = std::move(arguments);

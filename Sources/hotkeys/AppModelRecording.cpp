@@ -1,9 +1,10 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/MainQueueRunLoop.h"
 #include "hotkeys/RecordedKey.h"
 #include "rules/HotkeyText.h"
+#include "rules/Joined.h"
 
 // Recording a rule's key combination: the next key-down gives the rule its combination, unless
 // it is Escape, a key outside the table, a bare key that would take over typing, or taken by
@@ -20,15 +21,6 @@ constexpr std::string_view kTapHint =
     "快捷键框已激活：直接按组合键，Esc 取消。系统保留键也会被捕捉。";
 constexpr std::string_view kNoTapHint =
     "快捷键框已激活：可录入普通组合键；系统保留键需要辅助功能授权。";
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty()) text += separator;
-        text += part;
-    }
-    return text;
-}
 
 }  // namespace
 

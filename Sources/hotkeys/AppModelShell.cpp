@@ -3,6 +3,7 @@
 
 #include "AppModel.h"
 #include "hotkeys/ShellOutputText.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -13,12 +14,11 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kPluginPrefix = "plugin:";
 constexpr std::string_view kShellPath = "/bin/zsh";
 
 std::string displayName(std::string_view target) {
     if (target == "plugin:mic-toggle.sh") return "切换麦克风";
-    if (target.starts_with(kPluginPrefix)) return "脚本插件";
+    if (pluginNameInTarget(target)) return "脚本插件";
     return "脚本";
 }
 
@@ -61,8 +61,9 @@ std::optional<std::filesystem::path> AppModel::bundledPluginDirectoryURL() const
 
 PluginShellCommand AppModel::pluginShellCommand(std::string_view target) {
     using Kind = PluginShellCommand::Kind;
-    if (!target.starts_with(kPluginPrefix)) return {Kind::notPlugin, {}};
-    const std::string name(trimWhitespace(target.substr(kPluginPrefix.size())));
+    const auto plugin = pluginNameInTarget(target);
+    if (!plugin) return {Kind::notPlugin, {}};
+    const std::string name(trimWhitespace(*plugin));
     if (name.empty()) {
         // Handing the bare "plugin:" to the shell would only fail obscurely.
         statusMessage = "脚本插件名称为空。";
@@ -102,10 +103,6 @@ void AppModel::runShell(std::string_view target) {
         statusMessage = name + "启动失败：" + error;
         AppDiagnostics::log("shell_launch_failed", {{"command", received}, {"error", error}});
     };
-    if (!env_.processRunner) {
-        launchFailed("无法启动子进程。");
-        return;
-    }
     ProcessRequest request;
     request.executable = std::string(kShellPath);
     request.arguments = {"-lc", command};
@@ -133,7 +130,7 @@ void AppModel::runShell(std::string_view target) {
 void AppModel::revealBundledPlugins() {
     const auto folder = bundledPluginDirectoryURL();
     std::error_code error;
-    if (folder && std::filesystem::exists(*folder, error) && env_.urlOpener) {
+    if (folder && std::filesystem::exists(*folder, error)) {
         env_.urlOpener->openPath(*folder);
         return;
     }

@@ -31,7 +31,6 @@ void AppModel::sendShortcut(std::string_view text) {
         statusMessage = "快捷键转换无效：" + std::string(text);
         return;
     }
-    if (!env_.keyEventPoster) return;
     InputEvent event;
     event.keyCode = static_cast<std::int64_t>(*code);
     event.flags = cgModifiers(parsed->modifiers);  // exactly these, no others
@@ -46,13 +45,12 @@ void AppModel::insertText(std::string_view text) {
         statusMessage = "短语内容为空。";
         return;
     }
-    if (!env_.pasteboard) return;
     const auto previous = env_.pasteboard->string();
     env_.pasteboard->clearContents();
     env_.pasteboard->setString(text);
     sendShortcut(kPasteCombination);
     statusMessage = "已输入短语。";
-    if (previous && env_.mainQueue) {
+    if (previous) {
         schedulePasteboardRestore(*env_.mainQueue, env_.pasteboard, std::string(text), *previous);
     }
 }

@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "hotkeys/SystemEventsWindowScript.h"
 #include "hotkeys/WindowGeometry.h"
 
@@ -31,35 +31,24 @@ void AppModel::applyWindowPreset(std::string_view target) {
         statusMessage = "窗口动作无效：" + std::string(target);
         return;
     }
-    if (!env_.accessibility || !env_.accessibility->isProcessTrusted()) {
-        statusMessage = "窗口管理需要辅助功能授权。";
-        requestAccessibilityRegistration();
-        return;
-    }
-    const auto front = env_.workspace->frontmostApplication();
-    if (!front) {
-        statusMessage = "没有找到当前前台 App。";
-        return;
-    }
-    const AXElement appElement = windowAccess_.applicationElement(front->processIdentifier);
-    const auto window = controllableWindow(appElement);
-    if (!window) {
-        statusMessage = "没有找到可控制的窗口。";
-        return;
-    }
+    const auto found =
+        frontWindowForAction("窗口管理需要辅助功能授权。", "没有找到可控制的窗口。",
+                             [this](const AXElement& application) {
+                                 return windowAccess().controllableWindow(application);
+                             });
+    if (!found) return;
+    const auto& [front, window] = *found;
     if (*preset == WindowPreset::minimize) {
-        if (env_.accessibilityElements) {
-            env_.accessibilityElements->setAttributeValue(*window, ax::minimized, AXValue(true));
-        }
+        env_.accessibilityElements->setAttributeValue(window, ax::minimized, AXValue(true));
         return;
     }
     if (*preset == WindowPreset::maximize) {
-        if (const auto filled = windowedFullScreenTarget(*window, *front)) {
-            applyWindowTarget(*window, front->processIdentifier, *filled, *filled);
+        if (const auto filled = windowedFullScreenTarget(window, front)) {
+            applyWindowTarget(window, front.processIdentifier, *filled, *filled);
             return;
         }
     }
-    const auto frame = windowFrame(*window);
+    const auto frame = windowAccess().windowFrame(window);
     // Centring needs the window's size; without a readable frame there is nothing to centre.
     const auto screen = frame || *preset != WindowPreset::center
                             ? screenContaining(frame.value_or(WindowRect{}))
@@ -70,12 +59,33 @@ void AppModel::applyWindowPreset(std::string_view target) {
     }
     const WindowRect area = geometry::targetArea(*screen, primaryDisplayHeight());
     const auto placement = geometry::presetTarget(*preset, area, frame.value_or(WindowRect{}));
-    if (placement) applyWindowTarget(*window, front->processIdentifier, *placement, std::nullopt);
+    if (placement) applyWindowTarget(window, front.processIdentifier, *placement, std::nullopt);
+}
+
+std::optional<AppModel::FrontWindow> AppModel::frontWindowForAction(
+    std::string_view untrustedText, std::string_view noWindowText,
+    const std::function<std::optional<AXElement>(const AXElement&)>& choose) {
+    if (!env_.accessibility->isProcessTrusted()) {
+        statusMessage = std::string(untrustedText);
+        requestAccessibilityRegistration();
+        return std::nullopt;
+    }
+    const auto front = env_.workspace->frontmostApplication();
+    if (!front) {
+        statusMessage = "没有找到当前前台 App。";
+        return std::nullopt;
+    }
+    const auto window = choose(windowAccess().applicationElement(front->processIdentifier));
+    if (!window) {
+        statusMessage = std::string(noWindowText);
+        return std::nullopt;
+    }
+    return FrontWindow{*front, *window};
 }
 
 std::optional<WindowRect> AppModel::windowedFullScreenTarget(
     const AXElement& window, const RunningApplication& application) {
-    const auto frame = windowFrame(window);
+    const auto frame = windowAccess().windowFrame(window);
     if (!frame) return std::nullopt;
     const auto screen = screenContaining(*frame);
     if (!screen || !hasArea(*screen)) return std::nullopt;
@@ -127,7 +137,6 @@ std::optional<WindowRect> AppModel::takeRestoreFrame(const std::string& key) {
 
 std::map<std::string, std::string> AppModel::storedRestoreFrames() const {
     std::map<std::string, std::string> frames;
-    if (!env_.defaults) return frames;
     const auto stored = env_.defaults->dictionaryValue(maximizeRestoreDefaultsKey);
     if (!stored) return frames;
     for (const auto& [key, value] : *stored) {
@@ -139,7 +148,6 @@ std::map<std::string, std::string> AppModel::storedRestoreFrames() const {
 }
 
 void AppModel::storeRestoreFrames(const std::map<std::string, std::string>& frames) {
-    if (!env_.defaults) return;
     PlistValue::Dictionary dictionary;
     for (const auto& [key, text] : frames) dictionary[key] = PlistValue(text);
     env_.defaults->set(maximizeRestoreDefaultsKey, PlistValue(std::move(dictionary)));
@@ -148,11 +156,10 @@ void AppModel::storeRestoreFrames(const std::map<std::string, std::string>& fram
 void AppModel::applyWindowTarget(const AXElement& window, std::int32_t pid,
                                  const WindowRect& target,
                                  const std::optional<WindowRect>& maximizeFrame) {
-    const auto settle = [this](double seconds) {
-        if (env_.sleeper) env_.sleeper->sleep(seconds);
-    };
+    const auto settle = [this](double seconds) { env_.sleeper->sleep(seconds); };
     const auto placed = [&] {
-        return geometry::matchesRequestedFrame(windowFrame(window), target, maximizeFrame);
+        return geometry::matchesRequestedFrame(windowAccess().windowFrame(window), target,
+                                               maximizeFrame);
     };
     for (int attempt = 0; attempt < 2; ++attempt) {
         setWindowWithAccessibility(window, target);
@@ -166,7 +173,6 @@ void AppModel::applyWindowTarget(const AXElement& window, std::int32_t pid,
 }
 
 void AppModel::setWindowWithAccessibility(const AXElement& window, const WindowRect& frame) {
-    if (!env_.accessibilityElements) return;
     env_.accessibilityElements->setAttributeValue(window, ax::position,
                                                   AXValue(AXPoint{frame.x, frame.y}));
     env_.accessibilityElements->setAttributeValue(window, ax::size,
@@ -174,11 +180,10 @@ void AppModel::setWindowWithAccessibility(const AXElement& window, const WindowR
 }
 
 void AppModel::setWindowWithSystemEvents(std::int32_t pid, const WindowRect& frame) {
-    runAppleScript(systemEventsWindowScript(pid, frame));
+    windowAccess().runAppleScript(systemEventsWindowScript(pid, frame));
 }
 
 std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) const {
-    if (!env_.screens) return std::nullopt;
     const auto main = env_.screens->mainScreen();
     if (!main) return std::nullopt;
     if (rect == WindowRect{}) return main;
@@ -189,7 +194,7 @@ std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) con
 }
 
 double AppModel::primaryDisplayHeight() const {
-    return env_.screens ? geometry::primaryHeight(env_.screens->screens()) : 0;
+    return geometry::primaryHeight(env_.screens->screens());
 }
 
 }  // namespace nuvek

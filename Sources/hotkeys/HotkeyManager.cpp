@@ -7,6 +7,7 @@
 #include "linux/ThreadRunLoop.h"
 #include "linux/ThreadSerialQueue.h"
 #include "rules/HotkeyText.h"
+#include "rules/Joined.h"
 #include "shell/AppDiagnostics.h"
 
 namespace nuvek {
@@ -23,15 +24,6 @@ constexpr double browserCommandWAllowance = 0.8;
 // flag bits (Caps Lock, fn, numeric pad) never take part.
 std::uint64_t tapKey(std::uint32_t code, std::uint64_t flags) {
     return (std::uint64_t{code} << 32) | (flags & kQuartzModifierMask);
-}
-
-std::string joined(const std::set<std::string>& sortedWords) {
-    std::string text;
-    for (const auto& word : sortedWords) {
-        if (!text.empty()) text += '+';
-        text += word;
-    }
-    return text;
 }
 
 bool isKnownModifier(const std::string& word) {
@@ -78,12 +70,7 @@ std::string HotkeyManager::eventTapSignature(std::uint32_t code,
                                              const std::vector<std::string>& modifiers) {
     std::vector<std::string> sorted = modifiers;
     std::sort(sorted.begin(), sorted.end());
-    std::string text = std::to_string(code) + "|";
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0) text += '+';
-        text += sorted[i];
-    }
-    return text;
+    return std::to_string(code) + "|" + joined(sorted, "+");
 }
 
 // ---------------------------------------------------------------- Carbon hot keys
@@ -407,7 +394,7 @@ void HotkeyManager::endHoldSessionIfReleased(std::uint64_t flags) {
     }
     if (AppDiagnostics::isEnabled()) {
         AppDiagnostics::log("hotkey_openapp_hold_session_end",
-                            {{"modifiers", joined(endedModifiers)}});
+                            {{"modifiers", joined(endedModifiers, "+")}});
     }
 }
 
@@ -467,7 +454,7 @@ void HotkeyManager::trigger(const ShortcutItem& item) {
     if (activateOnly && AppDiagnostics::isEnabled()) {
         AppDiagnostics::log("hotkey_openapp_cross_session_activate_only",
                             {{"item", item.name},
-                             {"modifiers", joined(words)},
+                             {"modifiers", joined(words, "+")},
                              {"previousTarget", previousTarget},
                              {"target", item.target}});
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "rules/Joined.h"
+
 namespace nuvek {
 
 namespace {
@@ -20,38 +22,35 @@ std::string integerText(double value) {
 }  // namespace
 
 std::string systemEventsWindowScript(std::int32_t pid, const WindowRect& frame) {
-    std::string script;
-    const auto line = [&](const std::string& text) {
-        if (!script.empty()) script += '\n';
-        script += text;
+    const std::string lines[] = {
+        "tell application \"System Events\"",
+        "  set matches to application processes whose unix id is " + std::to_string(pid),
+        "  if (count of matches) is 0 then error \"process not found\"",
+        "  set targetProcess to item 1 of matches",
+        "  set bestWindow to missing value",
+        "  set bestArea to 0",
+        "  repeat with candidateWindow in windows of targetProcess",
+        "    try",
+        "      set sizeValue to size of candidateWindow",
+        "      set widthValue to item 1 of sizeValue",
+        "      set heightValue to item 2 of sizeValue",
+        "      if widthValue ≥ 320 and heightValue ≥ 180 then",
+        "        set areaValue to widthValue * heightValue",
+        "        if areaValue > bestArea then",
+        "          set bestArea to areaValue",
+        "          set bestWindow to candidateWindow",
+        "        end if",
+        "      end if",
+        "    end try",
+        "  end repeat",
+        "  if bestWindow is missing value then error \"window not found\"",
+        "  set size of bestWindow to {" + integerText(frame.width) + ", " +
+            integerText(frame.height) + "}",
+        "  set position of bestWindow to {" + integerText(frame.x) + ", " + integerText(frame.y) +
+            "}",
+        "end tell",
     };
-    line("tell application \"System Events\"");
-    line("  set matches to application processes whose unix id is " + std::to_string(pid));
-    line("  if (count of matches) is 0 then error \"process not found\"");
-    line("  set targetProcess to item 1 of matches");
-    line("  set bestWindow to missing value");
-    line("  set bestArea to 0");
-    line("  repeat with candidateWindow in windows of targetProcess");
-    line("    try");
-    line("      set sizeValue to size of candidateWindow");
-    line("      set widthValue to item 1 of sizeValue");
-    line("      set heightValue to item 2 of sizeValue");
-    line("      if widthValue ≥ 320 and heightValue ≥ 180 then");
-    line("        set areaValue to widthValue * heightValue");
-    line("        if areaValue > bestArea then");
-    line("          set bestArea to areaValue");
-    line("          set bestWindow to candidateWindow");
-    line("        end if");
-    line("      end if");
-    line("    end try");
-    line("  end repeat");
-    line("  if bestWindow is missing value then error \"window not found\"");
-    line("  set size of bestWindow to {" + integerText(frame.width) + ", " +
-         integerText(frame.height) + "}");
-    line("  set position of bestWindow to {" + integerText(frame.x) + ", " + integerText(frame.y) +
-         "}");
-    line("end tell");
-    return script;
+    return joined(lines, "\n");
 }
 
 }  // namespace nuvek

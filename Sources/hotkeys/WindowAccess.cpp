@@ -224,8 +224,12 @@ bool WindowAccess::waitForFullScreenState(const AXElement& window, bool expected
             if ((flag ? *flag : false) == expected) return true;
         }
         if (!services_.sleeper) return false;
+        const double before = services_.clock->uptime();
         services_.sleeper->sleep(fullScreenPollInterval);
-        if (!(services_.clock->uptime() < deadline)) return false;
+        const double after = services_.clock->uptime();
+        // A sleeper that lets no time pass (the model's null one) would poll for ever on a clock
+        // that moves only while slept: then, as without a sleeper, the wait is one look.
+        if (!(after > before) || !(after < deadline)) return false;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "hotkeys/WindowGeometry.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+
+#include "rules/Joined.h"
 
 namespace nuvek::windowgeometry {
 
@@ -128,8 +131,9 @@ std::optional<double> decimalNumber(std::string_view text) {
 }  // namespace
 
 std::string restoreFrameText(const WindowRect& frame) {
-    return threeDecimals(frame.x) + "," + threeDecimals(frame.y) + "," +
-           threeDecimals(frame.width) + "," + threeDecimals(frame.height);
+    return joined(std::array{threeDecimals(frame.x), threeDecimals(frame.y),
+                             threeDecimals(frame.width), threeDecimals(frame.height)},
+                  ",");
 }
 
 std::optional<WindowRect> parseRestoreFrame(std::string_view text) {

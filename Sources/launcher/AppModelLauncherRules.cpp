@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <array>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "rules/DeletedShortcutNames.h"
+#include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 
 // The launcher's per-application rules, shared by the launcher, the recording and the rule
@@ -19,7 +20,7 @@ constexpr std::array<std::string_view, 4> kNonLauncherScopes{"窗口", "插件",
 bool AppModel::isLauncherOpenAppShortcut(const ShortcutItem& item) const {
     if (item.action != ShortcutAction::openApp) return false;
     const auto canonical = normalizedOpenAppTarget(item.target);
-    if (!canonical || !canonical->starts_with("bundle:")) return false;
+    if (!canonical || !bundleIDInTarget(*canonical)) return false;
     const std::string_view scope = trimWhitespace(item.scope);
     if (scope.find("系统") != std::string_view::npos) return false;
     return std::find(kNonLauncherScopes.begin(), kNonLauncherScopes.end(), scope) ==

@@ -7,4 +7,9 @@ void AppModel::reloadPhraseExpander() {
     advancedListeningAuthorized = env_.accessibility->isProcessTrusted();
 }
 
+void AppModel::showPhraseWindow() {
+    selectedModuleName = std::string(ModuleNames::phrases);
+    if (showWindowHandler) showWindowHandler();
+}
+
 }  // namespace nuvek

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "rules/Joined.h"
 #include "rules/ShortcutItem.h"
 #include "rules/Utf8Text.h"
 
@@ -195,26 +196,13 @@ std::string displayHotkeyText(std::string_view key, const std::vector<std::strin
     if (contains(modifiers, "shift")) parts.push_back("⇧");
     if (contains(modifiers, "command")) parts.push_back("⌘");
     parts.push_back(ShortcutItem::prettyKey(key));
-
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) text += " + ";
-        text += parts[i];
-    }
-    return text;
+    return joined(parts, " + ");
 }
 
 std::string hotkeySignature(std::string_view key, const std::vector<std::string>& modifiers) {
     std::vector<std::string> sorted = modifiers;
     std::sort(sorted.begin(), sorted.end());
-    std::string signature;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0) signature += '+';
-        signature += sorted[i];
-    }
-    signature += '+';
-    signature += key;
-    return signature;
+    return joined(sorted, "+") + "+" + std::string(key);
 }
 
 bool requiresModifier(std::string_view key) {

@@ -1,6 +1,7 @@
 #include "rules/ShortcutItem.h"
 
 #include "rules/HotkeyText.h"
+#include "rules/TargetPrefixes.h"
 
 namespace nuvek {
 
@@ -18,7 +19,7 @@ bool isPluginShortcut(const ShortcutItem& item) {
     if (item.action == ShortcutAction::showSleepPanel) return false;
     if (item.target == "plugin:mic-toggle.sh") return false;
     if (item.scope == "插件") return true;
-    if (item.target.starts_with("plugin:")) return true;
+    if (pluginNameInTarget(item.target)) return true;
     return item.scope == "脚本";
 }
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 #include "shell/NotificationNames.h"
 
 // The sleep panel request and the end of a keep-awake session, as the rest of the model needs
@@ -9,7 +9,7 @@
 namespace nuvek {
 
 void AppModel::showSleepPanel() {
-    selectedModuleName = std::string("插件中心");
+    selectedModuleName = std::string(ModuleNames::pluginCenter);
     if (presentWindowHandler) presentWindowHandler();
     sleepPanelRequestID = *sleepPanelRequestID + 1;
     statusMessage = "已打开睡眠面板。";
@@ -24,8 +24,7 @@ void AppModel::stopKeepAwake(bool resetStatus) {
     keepAwakeActivity.reset();
     keepAwakeEnabled = false;
     keepAwakeStatusText = std::string("未开启");
-    if (env_.notificationCenter)
-        env_.notificationCenter->post(std::string(NotificationNames::sleepStatusItemChanged));
+    env_.notificationCenter->post(std::string(NotificationNames::sleepStatusItemChanged));
     if (resetStatus) statusMessage = "永不睡眠已关闭。";
 }
 

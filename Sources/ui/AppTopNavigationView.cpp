@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "ui/ContinuousShape.h"
-#include "ui/LaterModelOperations.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/ShadowCaster.h"
@@ -98,8 +97,8 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(3, 3, 3, 3);
     stripRow->setSpacing(6);
-    for (std::size_t i = 0; i < navigationModules.size(); ++i) {
-        const std::string key(navigationModules[i]);
+    for (std::size_t i = 0; i < ModuleNames::navigation.size(); ++i) {
+        const std::string key(ModuleNames::navigation[i]);
         auto* button = new TopModuleButton(qt(moduleTitle(key)), qt(moduleIcon(key)), false, strip);
         connect(button, &QAbstractButton::clicked, this,
                 [this, key] { model_.selectedModuleName = key; });
@@ -113,7 +112,7 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
     });
     connect(settings_, &QAbstractButton::clicked, this, [this] { model_.showSettings(); });
     connect(update_, &QAbstractButton::clicked, this,
-            [this] { later::runPrimaryUpdateAction(model_); });
+            [this] { model_.runPrimaryUpdateAction(); });
 
     bindings_.bind([this] { return model_.keepAwakeEnabled.get(); },
                    [this](bool on) { keepAwake_->setTint(on ? Theme::teal() : Theme::muted()); });
@@ -124,7 +123,7 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
     bindings_.bind([this] { return model_.selectedModuleName.get(); },
                    [this](const std::string& selected) {
                        for (std::size_t i = 0; i < modules_.size(); ++i) {
-                           modules_[i]->setSelected(navigationModules[i] == selected);
+                           modules_[i]->setSelected(ModuleNames::navigation[i] == selected);
                        }
                    });
     bindings_.update();

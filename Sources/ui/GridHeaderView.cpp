@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/LaterModelOperations.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/ShortcutTableText.h"
@@ -23,7 +22,7 @@ QString qt(const std::string& text) {
 }
 
 bool isCatalogueModule(const std::string& module) {
-    return module == pluginCenterModule || module == launcherModule;
+    return module == ModuleNames::pluginCenter || module == ModuleNames::launcher;
 }
 
 }  // namespace
@@ -108,8 +107,8 @@ void GridHeaderView::refresh() {
 }
 
 std::size_t GridHeaderView::entryCount(const AppModel& model, const std::string& module) {
-    if (module == pluginCenterModule) return model.pluginCenterItemCount();
-    if (module == launcherModule) return later::filteredLauncherAppCount(model);
+    if (module == ModuleNames::pluginCenter) return model.pluginCenterItemCount();
+    if (module == ModuleNames::launcher) return model.filteredLauncherApps().size();
     std::size_t count = 0;
     for (const ShortcutItem& item : model.items.get()) {
         if (shortcutModule(item) == module) ++count;

@@ -12,20 +12,20 @@
 namespace nuvek {
 
 std::string moduleTitle(std::string_view key) {
-    if (key == scriptPluginModule) return "脚本插件";
+    if (key == ModuleNames::scriptPlugins) return "脚本插件";
     return std::string(key);
 }
 
 std::string_view moduleIcon(std::string_view key) {
     static constexpr std::pair<std::string_view, std::string_view> icons[] = {
-        {"插件中心", "puzzlepiece.extension.fill"},
-        {"功能快捷键", "command"},
-        {"App 启动器", "magnifyingglass"},
-        {"快捷短语", "quote.bubble"},
-        {"关于", "info.circle"},
-        {"内置插件", "puzzlepiece.extension"},
-        {"滚动手感", "scroll"},
-        {"系统状态", "speedometer"},
+        {ModuleNames::pluginCenter, "puzzlepiece.extension.fill"},
+        {ModuleNames::shortcuts, "command"},
+        {ModuleNames::launcher, "magnifyingglass"},
+        {ModuleNames::phrases, "quote.bubble"},
+        {ModuleNames::about, "info.circle"},
+        {ModuleNames::scriptPlugins, "puzzlepiece.extension"},
+        {ModuleNames::scrollFeel, "scroll"},
+        {ModuleNames::systemStatus, "speedometer"},
     };
     for (const auto& [module, icon] : icons) {
         if (module == key) return icon;

@@ -6,7 +6,6 @@
 #include "ui/AppBackdrop.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/HostedViews.h"
-#include "ui/LaterModelOperations.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/SheetDialog.h"
@@ -62,13 +61,14 @@ void RootView::paintEvent(QPaintEvent*) {
 
 void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    for (const char* retired : {"内置插件", "一键部署", "滚动手感"}) {
+    for (const std::string_view retired :
+         {ModuleNames::scriptPlugins, ModuleNames::oneClickDeploy, ModuleNames::scrollFeel}) {
         if (model_.selectedModuleName.get() == retired) {
-            model_.selectedModuleName = std::string(pluginCenterModule);
+            model_.selectedModuleName = std::string(ModuleNames::pluginCenter);
         }
     }
-    later::checkForUpdatesIfNeeded(model_);
-    later::showReleaseNoteIfNeeded(model_);
+    model_.checkForUpdatesIfNeeded();
+    model_.showReleaseNoteIfNeeded();
 }
 
 void RootView::setKeepAwakePresented(bool presented) {
@@ -154,7 +154,7 @@ void RootView::dismissed(Sheet sheet) {
             keepAwakePresented_ = false;
             break;
         case Sheet::releaseNote:
-            later::markReleaseNoteSeen(model_);
+            model_.markReleaseNoteSeen();
             break;
         case Sheet::none:
             break;

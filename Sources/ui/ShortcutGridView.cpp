@@ -24,7 +24,8 @@ ShortcutGridView::ShortcutGridView(AppModel& model, ModelRefresh& refresh, QWidg
 }
 
 bool ShortcutGridView::pageStandsAlone(const std::string& module) {
-    return module == phraseModule || module == aboutModule || module == systemStatusModule;
+    return module == ModuleNames::phrases || module == ModuleNames::about ||
+           module == ModuleNames::systemStatus;
 }
 
 void ShortcutGridView::refresh() {
@@ -42,8 +43,9 @@ void ShortcutGridView::showModule(const std::string& module) {
         header_ = new GridHeaderView(model_, refresh_, module, this);
         column_->insertWidget(0, header_);
     }
-    const bool table = module != pluginCenterModule && module != systemStatusModule &&
-                       module != launcherModule && module != aboutModule && module != phraseModule;
+    const bool table = module != ModuleNames::pluginCenter && module != ModuleNames::systemStatus &&
+                       module != ModuleNames::launcher && module != ModuleNames::about &&
+                       module != ModuleNames::phrases;
     if (table) {
         page_ = new ShortcutTableView(model_, refresh_, module, this);
     } else {

@@ -71,12 +71,12 @@ QString pathExtension(QString path) {
 }  // namespace
 
 std::string_view shortcutModule(const ShortcutItem& item) {
-    if (item.scope == "常用脚本") return shortcutsModule;
-    if (item.action == ShortcutAction::showSleepPanel) return aboutModule;
-    if (isPluginShortcut(item)) return scriptPluginModule;
-    if (item.action == ShortcutAction::insertText) return phraseModule;
-    if (isLauncherManagedAppShortcut(item)) return launcherModule;
-    return shortcutsModule;
+    if (item.scope == "常用脚本") return ModuleNames::shortcuts;
+    if (item.action == ShortcutAction::showSleepPanel) return ModuleNames::about;
+    if (isPluginShortcut(item)) return ModuleNames::scriptPlugins;
+    if (item.action == ShortcutAction::insertText) return ModuleNames::phrases;
+    if (isLauncherManagedAppShortcut(item)) return ModuleNames::launcher;
+    return ModuleNames::shortcuts;
 }
 
 std::string shortcutCategoryTag(const ShortcutItem& item) {

@@ -132,6 +132,30 @@ TEST_F(AppDelegateLifecycleTest, ModelHandlersShowHideAndPresentTheWindow) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(AppDelegateLifecycleTest, MenuActionsOpenTheModelsPages) {
+    AppDelegate& shell = bootstrapped();
+    time.advance(2);  // past the start-up's own shows
+    QWidget& window = *shell.window();
+
+    model().launcherQuery = std::string("旧的搜索");
+    shell.perform(MenuAction::showLauncher);
+    EXPECT_EQ(model().launcherQuery.get(), "");
+    EXPECT_TRUE(shell.launcherWindow()->isVisible());
+    shell.hideLauncher();
+    time.advance(2);  // past the launcher's hold on the main window
+
+    window.hide();
+    shell.perform(MenuAction::showPhraseWindow);
+    EXPECT_EQ(model().selectedModuleName.get(), "快捷短语");
+    EXPECT_TRUE(window.isVisible());
+
+    window.hide();
+    shell.perform(MenuAction::checkForUpdates);
+    EXPECT_EQ(model().selectedModuleName.get(), "关于");
+    EXPECT_EQ(model().selectedAboutSection.get(), "设置");
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(AppDelegateLifecycleTest, SwitcherOverlayFollowsTheStatesWithoutTakingFocus) {
     AppDelegate& shell = bootstrapped();
     shell.handleClassicTabSwitcherHUD(ClassicTabSwitcherHUDState::hidden());

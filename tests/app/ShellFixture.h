@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppModel.h"
+
 #include <QWidget>
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "AppModel.h"
+#include "AppModelInternals.h"
 
 namespace nuvek {
 

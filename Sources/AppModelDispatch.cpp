@@ -6,7 +6,9 @@
 #include "shell/AppDiagnostics.h"
 
 // Carrying out a triggered rule: one events-log line before and one after, the action handed to
-// its executor, native full screen and smart close done here.
+// its executor, native full screen and smart close done here. The line before is on the press's
+// path and leaves the log's writer asleep; the line after wakes it, so a press's lines reach the
+// file once its action has run.
 
 namespace nuvek {
 
@@ -45,13 +47,14 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
     if (item.action == ShortcutAction::insertText) {
         // Typed texts may be secrets: the log keeps their length only, counted only for the log.
         if (AppDiagnostics::isEnabled()) {
-            AppDiagnostics::log("perform_start", {{"action", action},
-                                                  {"item", item.name},
-                                                  {"target_length", scalarCount(item.target)}});
+            AppDiagnostics::logOnHotPath("perform_start",
+                                         {{"action", action},
+                                          {"item", item.name},
+                                          {"target_length", scalarCount(item.target)}});
         }
     } else {
-        AppDiagnostics::log("perform_start",
-                            {{"action", action}, {"item", item.name}, {"target", item.target}});
+        AppDiagnostics::logOnHotPath(
+            "perform_start", {{"action", action}, {"item", item.name}, {"target", item.target}});
     }
 
     switch (item.action) {

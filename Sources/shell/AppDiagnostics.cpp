@@ -70,9 +70,11 @@ std::shared_ptr<SerialQueue> defaultQueue() {
     return s.defaultQueue;
 }
 
-// How long the write loop waits between looks for lines: a line waits at most the longest.
-constexpr std::chrono::milliseconds kShortestWriteWait{1};
-constexpr std::chrono::milliseconds kLongestWriteWait{100};
+// The write loop looks for lines 1 ms after writing some, then ever less often, down to once a
+// second. An ordinary line wakes it when its next look is more than 2 ms away, so lines reach the
+// file at once; a hot-path line waits for the next ordinary one, or at most a second.
+constexpr EventsLogFile::WriteLoopTiming kWriteLoopTiming{
+    std::chrono::milliseconds(1), std::chrono::milliseconds(1000), std::chrono::milliseconds(2)};
 
 bool enabledIn(const Configuration& configuration) {
     const AppDiagnosticsConfig& config = configuration.config;
@@ -110,12 +112,13 @@ std::string renderLine(double uptimeSeconds, std::string_view event,
 // Checks the switch and only then lets `makeLine` format, on the calling thread. The caller never
 // touches the file.
 template <class MakeLine>
-void logWith(MakeLine makeLine) {
+void logWith(MakeLine makeLine, bool mayWake) {
     const auto configuration = currentConfiguration();
     if (!configuration || !enabledIn(*configuration)) return;
     const AppDiagnosticsConfig& config = configuration->config;
     const std::shared_ptr<EventsLogFile>& file = configuration->file;
-    const bool noWriteLoop = file->add(makeLine(config.clock ? config.clock->uptime() : 0.0));
+    const bool noWriteLoop =
+        file->add(makeLine(config.clock ? config.clock->uptime() : 0.0), mayWake);
     if (config.queue) {
         // A queue handed in gets one write per line: the first that runs takes every line
         // waiting, the others find nothing left.
@@ -124,7 +127,7 @@ void logWith(MakeLine makeLine) {
         // The facility's own queue runs a write loop for as long as the log is on. Waking a
         // thread for every line would cost a key press more than everything else the log does.
         defaultQueue()->async([file, configuration] {
-            file->runWriteLoop(kShortestWriteWait, kLongestWriteWait,
+            file->runWriteLoop(kWriteLoopTiming,
                                [&configuration] { return enabledIn(*configuration); });
         });
     }
@@ -178,15 +181,21 @@ fs::path AppDiagnostics::logURL() {
 }
 
 void AppDiagnostics::log(std::string_view event, std::initializer_list<Field> fields) {
-    logWith([&](double uptime) { return formatLine(uptime, event, fields); });
+    logWith([&](double uptime) { return formatLine(uptime, event, fields); }, true);
 }
 
 void AppDiagnostics::log(std::string_view event, const Fields& fields) {
-    logWith([&](double uptime) {
-        // A map is already in ascending key order.
-        const std::vector<Field> sorted(fields.begin(), fields.end());
-        return renderLine(uptime, event, sorted);
-    });
+    logWith(
+        [&](double uptime) {
+            // A map is already in ascending key order.
+            const std::vector<Field> sorted(fields.begin(), fields.end());
+            return renderLine(uptime, event, sorted);
+        },
+        true);
+}
+
+void AppDiagnostics::logOnHotPath(std::string_view event, std::initializer_list<Field> fields) {
+    logWith([&](double uptime) { return formatLine(uptime, event, fields); }, false);
 }
 
 std::string AppDiagnostics::formatLine(double uptimeSeconds, std::string_view event,

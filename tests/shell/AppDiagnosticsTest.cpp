@@ -85,6 +85,14 @@ TEST_F(AppDiagnosticsTest, LinesAreStampedWhenLoggedAndWrittenLaterOnTheQueue) {
               "96.250000 app_started\n");
 }
 
+TEST_F(AppDiagnosticsTest, AHotPathLineIsTheSameLineAndAlsoNothingWhileOff) {
+    AppDiagnostics::logOnHotPath("perform_start", {{"item", "面板"}, {"action", "showPanel"}});
+    EXPECT_EQ(queue->pendingCount(), 0u);
+    AppDiagnostics::setEnabled(true);
+    AppDiagnostics::logOnHotPath("perform_start", {{"item", "面板"}, {"action", "showPanel"}});
+    EXPECT_EQ(written(), "95.250000 perform_start action=showPanel item=面板\n");
+}
+
 TEST_F(AppDiagnosticsTest, OffByDefaultItQueuesAndCreatesNothing) {
     EXPECT_FALSE(AppDiagnostics::isEnabled());
     AppDiagnostics::log("hotkey_trigger", {{"id", "1"}});

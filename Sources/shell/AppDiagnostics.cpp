@@ -1,6 +1,7 @@
 #include "shell/AppDiagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <future>
@@ -200,10 +201,23 @@ void AppDiagnostics::logOnHotPath(std::string_view event, std::initializer_list<
 
 std::string AppDiagnostics::formatLine(double uptimeSeconds, std::string_view event,
                                        std::initializer_list<Field> fields) {
-    std::vector<Field> sorted(fields);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Field& a, const Field& b) { return a.first < b.first; });
-    return renderLine(uptimeSeconds, event, sorted);
+    const auto byKey = [](const Field& a, const Field& b) { return a.first < b.first; };
+    constexpr std::size_t kSortedOnStack = 16;
+    if (fields.size() > kSortedOnStack) {
+        std::vector<Field> sorted(fields);
+        std::stable_sort(sorted.begin(), sorted.end(), byKey);
+        return renderLine(uptimeSeconds, event, sorted);
+    }
+    // The usual few fields are sorted on the stack (insertion keeps equal keys in order), so
+    // that a line allocates nothing but itself: a press's first line runs on cold caches.
+    std::array<Field, kSortedOnStack> sorted;
+    std::size_t count = 0;
+    for (const Field& field : fields) {
+        std::size_t at = count++;
+        for (; at > 0 && byKey(field, sorted[at - 1]); --at) sorted[at] = sorted[at - 1];
+        sorted[at] = field;
+    }
+    return renderLine(uptimeSeconds, event, std::span<const Field>(sorted.data(), count));
 }
 
 }  // namespace nuvek

@@ -6,9 +6,8 @@
 #include "shell/AppDiagnostics.h"
 
 // Carrying out a triggered rule: one events-log line before and one after, the action handed to
-// its executor, native full screen and smart close done here. The line before is on the press's
-// path and leaves the log's writer asleep; the line after wakes it, so a press's lines reach the
-// file once its action has run.
+// its executor, native full screen and smart close done here. Both lines are on a press's path:
+// they leave the log's writer asleep, to be written at its next look.
 
 namespace nuvek {
 
@@ -101,7 +100,7 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
             break;
     }
 
-    AppDiagnostics::log("perform_end", {{"action", action}, {"item", item.name}});
+    AppDiagnostics::logOnHotPath("perform_end", {{"action", action}, {"item", item.name}});
 }
 
 void AppModel::performNativeFullScreen() {

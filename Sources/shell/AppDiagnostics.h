@@ -55,9 +55,9 @@ public:
 
     static void log(std::string_view event, std::initializer_list<Field> fields = {});
     static void log(std::string_view event, const Fields& fields);
-    // The same line, for a path where every microsecond counts (a key press up to the start of
-    // its action): it never wakes the writer, and goes out with the next line logged with log(),
-    // or within a second.
+    // The same line, for a path where every microsecond counts (a key press and the action it
+    // starts): it never wakes the writer, and goes out with the next line logged with log(), or
+    // within a second.
     static void logOnHotPath(std::string_view event, std::initializer_list<Field> fields = {});
 
     // One line exactly as written, line feed included.

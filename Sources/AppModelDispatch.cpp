@@ -5,7 +5,8 @@
 #include "shell/AppDiagnostics.h"
 
 // Carrying out a triggered rule: one events-log line before and one after, the action handed to
-// its executor, native full screen and smart close done here.
+// its executor, native full screen and smart close done here. Both lines are on a press's path:
+// they leave the log's writer asleep, to be written at its next look.
 
 namespace nuvek {
 
@@ -44,13 +45,14 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
     if (item.action == ShortcutAction::insertText) {
         // Typed texts may be secrets: the log keeps their length only, counted only for the log.
         if (AppDiagnostics::isEnabled()) {
-            AppDiagnostics::log("perform_start", {{"action", action},
-                                                  {"item", item.name},
-                                                  {"target_length", scalarCount(item.target)}});
+            AppDiagnostics::logOnHotPath("perform_start",
+                                         {{"action", action},
+                                          {"item", item.name},
+                                          {"target_length", scalarCount(item.target)}});
         }
     } else {
-        AppDiagnostics::log("perform_start",
-                            {{"action", action}, {"item", item.name}, {"target", item.target}});
+        AppDiagnostics::logOnHotPath(
+            "perform_start", {{"action", action}, {"item", item.name}, {"target", item.target}});
     }
 
     switch (item.action) {
@@ -91,7 +93,7 @@ void AppModel::perform(const ShortcutItem& rule, HotkeyTriggerContext context) {
             break;
     }
 
-    AppDiagnostics::log("perform_end", {{"action", action}, {"item", item.name}});
+    AppDiagnostics::logOnHotPath("perform_end", {{"action", action}, {"item", item.name}});
 }
 
 void AppModel::performNativeFullScreen() {

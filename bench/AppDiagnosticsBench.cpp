@@ -72,19 +72,29 @@ void BM_LogWhileOn(benchmark::State& state) {
 }
 BENCHMARK(BM_LogWhileOn)->Iterations(100000);
 
-// One line at a time, half a millisecond apart, as presses come: the caller's share.
-void BM_LogWhileOnNowAndThen(benchmark::State& state) {
+// One line at a time, 20 ms apart, as presses come, so that the writer waits long between
+// them: the caller's share, for an ordinary line (which wakes the writer) and a hot-path one.
+// A thread back from sleep runs slower for a while: the same calls with the log off show how
+// much of the time is that.
+void logNowAndThen(benchmark::State& state, bool on, bool hotPath) {
     Sandbox sandbox;
-    sandbox.setEnabled(true);
+    sandbox.setEnabled(on);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        logTwoFields();
+        if (hotPath) {
+            AppDiagnostics::logOnHotPath("hotkey_trigger",
+                                         {{"action", "showPanel"}, {"item", "面板"}});
+        } else {
+            AppDiagnostics::log("hotkey_trigger", {{"action", "showPanel"}, {"item", "面板"}});
+        }
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-BENCHMARK(BM_LogWhileOnNowAndThen)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(logNowAndThen, off, false, false)->UseManualTime()->Iterations(300);
+BENCHMARK_CAPTURE(logNowAndThen, ordinary, true, false)->UseManualTime()->Iterations(300);
+BENCHMARK_CAPTURE(logNowAndThen, hotPath, true, true)->UseManualTime()->Iterations(300);
 
 // The three lines of a hot-key press handed to a writer queue one by one, then waiting until the
 // queue has appended them: the writer's file work and the wake-ups.

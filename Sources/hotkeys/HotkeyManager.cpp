@@ -112,24 +112,24 @@ HotKeyCenter::Status HotkeyManager::handleCarbonEvent(const HotKeyCenter::Event&
     // The texts of these lines are made only while the log is on.
     if (*kind == HotKeyCenter::EventKind::released) {
         if (released && AppDiagnostics::isEnabled()) {
-            AppDiagnostics::log("hotkey_carbon_release", {{"id", std::to_string(id)},
-                                                          {"item", item.name},
-                                                          {"key", item.displayHotkey()},
-                                                          {"source", "carbon"}});
+            AppDiagnostics::logOnHotPath("hotkey_carbon_release", {{"id", std::to_string(id)},
+                                                                   {"item", item.name},
+                                                                   {"key", item.displayHotkey()},
+                                                                   {"source", "carbon"}});
         }
         return HotKeyCenter::noErr;
     }
     if (heldRepeat) {
         if (AppDiagnostics::isEnabled()) {
-            AppDiagnostics::log(
+            AppDiagnostics::logOnHotPath(
                 "hotkey_carbon_held_repeat_ignored",
                 {{"id", std::to_string(id)}, {"item", item.name}, {"key", item.displayHotkey()}});
         }
         return HotKeyCenter::noErr;
     }
     if (AppDiagnostics::isEnabled()) {
-        AppDiagnostics::log("hotkey_carbon_match",
-                            {{"item", item.name}, {"key", item.displayHotkey()}});
+        AppDiagnostics::logOnHotPath("hotkey_carbon_match",
+                                     {{"item", item.name}, {"key", item.displayHotkey()}});
     }
     trigger(item);
     return HotKeyCenter::noErr;
@@ -344,7 +344,7 @@ EventTap::Decision HotkeyManager::handleTapKeyDown(const InputEvent& event) {
     }
     // The texts of these lines are made only while the log is on.
     if (AppDiagnostics::isEnabled()) {
-        AppDiagnostics::log(
+        AppDiagnostics::logOnHotPath(
             event.autorepeat != 0 ? "hotkey_eventtap_autorepeat_ignored" : "hotkey_eventtap_match",
             {{"item", item.name}, {"key", item.displayHotkey()}});
     }
@@ -375,10 +375,10 @@ void HotkeyManager::handleKeyUp(const InputEvent& event) {
     }
     if (released.empty() || !AppDiagnostics::isEnabled()) return;
     for (const auto& [id, item] : released) {
-        AppDiagnostics::log("hotkey_carbon_release", {{"id", std::to_string(id)},
-                                                      {"item", item.name},
-                                                      {"key", item.displayHotkey()},
-                                                      {"source", "eventtap_keyup"}});
+        AppDiagnostics::logOnHotPath("hotkey_carbon_release", {{"id", std::to_string(id)},
+                                                               {"item", item.name},
+                                                               {"key", item.displayHotkey()},
+                                                               {"source", "eventtap_keyup"}});
     }
 }
 
@@ -393,8 +393,8 @@ void HotkeyManager::endHoldSessionIfReleased(std::uint64_t flags) {
         openAppHoldSession_.reset();
     }
     if (AppDiagnostics::isEnabled()) {
-        AppDiagnostics::log("hotkey_openapp_hold_session_end",
-                            {{"modifiers", joined(endedModifiers, "+")}});
+        AppDiagnostics::logOnHotPath("hotkey_openapp_hold_session_end",
+                                     {{"modifiers", joined(endedModifiers, "+")}});
     }
 }
 
@@ -448,17 +448,18 @@ void HotkeyManager::trigger(const ShortcutItem& item) {
     }
 
     if (refused) {
-        AppDiagnostics::log("hotkey_debounce", {{"item", item.name}});
+        AppDiagnostics::logOnHotPath("hotkey_debounce", {{"item", item.name}});
         return;
     }
     if (activateOnly && AppDiagnostics::isEnabled()) {
-        AppDiagnostics::log("hotkey_openapp_cross_session_activate_only",
-                            {{"item", item.name},
-                             {"modifiers", joined(words, "+")},
-                             {"previousTarget", previousTarget},
-                             {"target", item.target}});
+        AppDiagnostics::logOnHotPath("hotkey_openapp_cross_session_activate_only",
+                                     {{"item", item.name},
+                                      {"modifiers", joined(words, "+")},
+                                      {"previousTarget", previousTarget},
+                                      {"target", item.target}});
     }
-    AppDiagnostics::log("hotkey_trigger", {{"action", rawValue(item.action)}, {"item", item.name}});
+    AppDiagnostics::logOnHotPath("hotkey_trigger",
+                                 {{"action", rawValue(item.action)}, {"item", item.name}});
     if (onTrigger_) onTrigger_(item, HotkeyTriggerContext{activateOnly});
 }
 

@@ -1,6 +1,7 @@
 #include "shell/AppDiagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <future>
@@ -70,9 +71,11 @@ std::shared_ptr<SerialQueue> defaultQueue() {
     return s.defaultQueue;
 }
 
-// How long the write loop waits between looks for lines: a line waits at most the longest.
-constexpr std::chrono::milliseconds kShortestWriteWait{1};
-constexpr std::chrono::milliseconds kLongestWriteWait{100};
+// The write loop looks for lines 1 ms after writing some, then ever less often, down to once a
+// second. An ordinary line wakes it when its next look is more than 2 ms away, so lines reach the
+// file at once; a hot-path line waits for the next ordinary one, or at most a second.
+constexpr EventsLogFile::WriteLoopTiming kWriteLoopTiming{
+    std::chrono::milliseconds(1), std::chrono::milliseconds(1000), std::chrono::milliseconds(2)};
 
 bool enabledIn(const Configuration& configuration) {
     const AppDiagnosticsConfig& config = configuration.config;
@@ -110,12 +113,13 @@ std::string renderLine(double uptimeSeconds, std::string_view event,
 // Checks the switch and only then lets `makeLine` format, on the calling thread. The caller never
 // touches the file.
 template <class MakeLine>
-void logWith(MakeLine makeLine) {
+void logWith(MakeLine makeLine, bool mayWake) {
     const auto configuration = currentConfiguration();
     if (!configuration || !enabledIn(*configuration)) return;
     const AppDiagnosticsConfig& config = configuration->config;
     const std::shared_ptr<EventsLogFile>& file = configuration->file;
-    const bool noWriteLoop = file->add(makeLine(config.clock ? config.clock->uptime() : 0.0));
+    const bool noWriteLoop =
+        file->add(makeLine(config.clock ? config.clock->uptime() : 0.0), mayWake);
     if (config.queue) {
         // A queue handed in gets one write per line: the first that runs takes every line
         // waiting, the others find nothing left.
@@ -124,7 +128,7 @@ void logWith(MakeLine makeLine) {
         // The facility's own queue runs a write loop for as long as the log is on. Waking a
         // thread for every line would cost a key press more than everything else the log does.
         defaultQueue()->async([file, configuration] {
-            file->runWriteLoop(kShortestWriteWait, kLongestWriteWait,
+            file->runWriteLoop(kWriteLoopTiming,
                                [&configuration] { return enabledIn(*configuration); });
         });
     }
@@ -178,23 +182,42 @@ fs::path AppDiagnostics::logURL() {
 }
 
 void AppDiagnostics::log(std::string_view event, std::initializer_list<Field> fields) {
-    logWith([&](double uptime) { return formatLine(uptime, event, fields); });
+    logWith([&](double uptime) { return formatLine(uptime, event, fields); }, true);
 }
 
 void AppDiagnostics::log(std::string_view event, const Fields& fields) {
-    logWith([&](double uptime) {
-        // A map is already in ascending key order.
-        const std::vector<Field> sorted(fields.begin(), fields.end());
-        return renderLine(uptime, event, sorted);
-    });
+    logWith(
+        [&](double uptime) {
+            // A map is already in ascending key order.
+            const std::vector<Field> sorted(fields.begin(), fields.end());
+            return renderLine(uptime, event, sorted);
+        },
+        true);
+}
+
+void AppDiagnostics::logOnHotPath(std::string_view event, std::initializer_list<Field> fields) {
+    logWith([&](double uptime) { return formatLine(uptime, event, fields); }, false);
 }
 
 std::string AppDiagnostics::formatLine(double uptimeSeconds, std::string_view event,
                                        std::initializer_list<Field> fields) {
-    std::vector<Field> sorted(fields);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Field& a, const Field& b) { return a.first < b.first; });
-    return renderLine(uptimeSeconds, event, sorted);
+    const auto byKey = [](const Field& a, const Field& b) { return a.first < b.first; };
+    constexpr std::size_t kSortedOnStack = 16;
+    if (fields.size() > kSortedOnStack) {
+        std::vector<Field> sorted(fields);
+        std::stable_sort(sorted.begin(), sorted.end(), byKey);
+        return renderLine(uptimeSeconds, event, sorted);
+    }
+    // The usual few fields are sorted on the stack (insertion keeps equal keys in order), so
+    // that a line allocates nothing but itself: a press's first line runs on cold caches.
+    std::array<Field, kSortedOnStack> sorted;
+    std::size_t count = 0;
+    for (const Field& field : fields) {
+        std::size_t at = count++;
+        for (; at > 0 && byKey(field, sorted[at - 1]); --at) sorted[at] = sorted[at - 1];
+        sorted[at] = field;
+    }
+    return renderLine(uptimeSeconds, event, std::span<const Field>(sorted.data(), count));
 }
 
 }  // namespace nuvek

@@ -25,8 +25,8 @@ struct AppDiagnosticsConfig {
     EnvironmentLookup environment;
     // Where lines are appended: a queue handed in gets one job per line. When empty, a serial
     // queue on its own thread labelled "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use;
-    // while the log is on it runs a write loop that finds new lines by itself (so that no call
-    // wakes a thread) and appends each within a tenth of a second. Nothing else may use it.
+    // while the log is on it runs a write loop that also finds new lines by itself, so that lines
+    // logged in a burst wake no thread. Nothing else may use that queue.
     std::shared_ptr<SerialQueue> queue;
 };
 
@@ -34,7 +34,7 @@ struct AppDiagnosticsConfig {
 // Callable from any thread; never fails visibly. When diagnostics are off a call costs one
 // environment and one defaults lookup: the initializer-list form builds no map and formats
 // nothing, so hot paths may log freely. When they are on, a call formats its line and leaves it
-// for the writer; the file stays open between writes.
+// for the writer (see logOnHotPath()); the file stays open between writes.
 class AppDiagnostics {
 public:
     using Field = std::pair<std::string_view, std::string_view>;
@@ -55,6 +55,10 @@ public:
 
     static void log(std::string_view event, std::initializer_list<Field> fields = {});
     static void log(std::string_view event, const Fields& fields);
+    // The same line, for a path where every microsecond counts (a key press and the action it
+    // starts): it never wakes the writer, and goes out with the next line logged with log(), or
+    // within a second.
+    static void logOnHotPath(std::string_view event, std::initializer_list<Field> fields = {});
 
     // One line exactly as written, line feed included.
     static std::string formatLine(double uptimeSeconds, std::string_view event,

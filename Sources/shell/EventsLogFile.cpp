@@ -22,10 +22,17 @@ EventsLogFile::~EventsLogFile() {
     closeFile();
 }
 
-bool EventsLogFile::add(std::string line) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(line));
-    return !std::exchange(loopRunning_, true);
+bool EventsLogFile::add(std::string line, bool mayWake) {
+    bool startLoop = false;
+    bool wakeLoop = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(line));
+        startLoop = !std::exchange(loopRunning_, true);
+        wakeLoop = mayWake && loopWaitsLong_ && !std::exchange(loopWoken_, true);
+    }
+    if (wakeLoop) loopWake_.notify_one();
+    return startLoop;
 }
 
 bool EventsLogFile::writePending() {
@@ -54,16 +61,21 @@ bool EventsLogFile::writePending() {
     return true;
 }
 
-void EventsLogFile::runWriteLoop(std::chrono::milliseconds shortest,
-                                 std::chrono::milliseconds longest,
+void EventsLogFile::runWriteLoop(const WriteLoopTiming& timing,
                                  const std::function<bool()>& keepGoing) {
-    std::chrono::milliseconds wait = shortest;
+    std::chrono::milliseconds wait = timing.shortest;
     for (;;) {
         // Lines come in bursts (a press, the start): soon after some, look again soon.
-        wait = writePending() ? shortest : std::min(wait * 2, longest);
+        wait = writePending() ? timing.shortest : std::min(wait * 2, timing.longest);
         {
             std::unique_lock lock(mutex_);
-            loopStop_.wait_for(lock, wait, [this] { return loopStopped_; });
+            // Lines that came while writing found no waiting loop to wake: they go at once.
+            if (pending_.empty()) {
+                loopWaitsLong_ = wait > timing.promptEnough;
+                loopWake_.wait_for(lock, wait, [this] { return loopStopped_ || loopWoken_; });
+                loopWaitsLong_ = false;
+                loopWoken_ = false;
+            }
             if (!pending_.empty()) continue;
             if (loopStopped_) {
                 loopRunning_ = false;
@@ -71,7 +83,7 @@ void EventsLogFile::runWriteLoop(std::chrono::milliseconds shortest,
             }
         }
         // Quiet for the longest wait: the loop ends once the log is off (asked without the lock).
-        if (wait < longest || keepGoing()) continue;
+        if (wait < timing.longest || keepGoing()) continue;
         std::lock_guard lock(mutex_);
         if (pending_.empty()) {
             loopRunning_ = false;
@@ -85,7 +97,7 @@ void EventsLogFile::stopWriteLoop() {
         std::lock_guard lock(mutex_);
         loopStopped_ = true;
     }
-    loopStop_.notify_all();
+    loopWake_.notify_all();
 }
 
 bool EventsLogFile::openForAppending() {

@@ -19,8 +19,9 @@ namespace nuvek {
 //
 // Two ways to write. writePending() after each add(), on a serial queue (one job per line: the
 // first to run takes them all). Or a write loop run by a serial queue, which looks for waiting
-// lines by itself, so that adding a line never has to wake a thread; add() says when no loop is
-// running and one must be handed to the queue.
+// lines by itself, soon after lines came and less often while quiet; a line wakes it only when
+// its next look is not soon and the line may wake it (a line on a hot path never does, and goes
+// out with the next line that does or at the loop's next look).
 class EventsLogFile {
   public:
     EventsLogFile(std::filesystem::path path, std::uintmax_t sizeLimit);
@@ -28,20 +29,26 @@ class EventsLogFile {
     EventsLogFile(const EventsLogFile&) = delete;
     EventsLogFile& operator=(const EventsLogFile&) = delete;
 
-    // Any thread: the line waits for the next write. True when no write loop runs: the caller
-    // that uses the loop hands runWriteLoop() to its queue (the answer is true once per loop).
-    [[nodiscard]] bool add(std::string line);
+    struct WriteLoopTiming {
+        std::chrono::milliseconds shortest;  // the wait after writing lines
+        std::chrono::milliseconds longest;   // doubled from the shortest after each quiet look
+        // A line that may wake the loop does so only when its wait is longer than this.
+        std::chrono::milliseconds promptEnough;
+    };
+
+    // Any thread: the line waits for the next write; with `mayWake` a write loop waiting longer
+    // than promptly is woken for it. True when no write loop runs: the caller that uses the loop
+    // hands runWriteLoop() to its queue (the answer is true once per loop).
+    [[nodiscard]] bool add(std::string line, bool mayWake = true);
     // Any thread (the log's serial queue): appends every waiting line; false when there was
     // none.
     bool writePending();
 
-    // Writes what is waiting, then looks again after `shortest`, waiting twice as long after
-    // each quiet look up to `longest`, until stopWriteLoop(), or until a quiet `longest` wait
-    // and `keepGoing` says no. Run by one serial queue only.
-    void runWriteLoop(std::chrono::milliseconds shortest, std::chrono::milliseconds longest,
-                      const std::function<bool()>& keepGoing);
-    // Any thread: the loop writes what is waiting and ends without waiting out its interval; a
-    // later loop of this file writes once and ends.
+    // Writes what is waiting, then looks again after each wait, until stopWriteLoop(), or until
+    // a quiet longest wait after which `keepGoing` says no. Run by one serial queue only.
+    void runWriteLoop(const WriteLoopTiming& timing, const std::function<bool()>& keepGoing);
+    // Any thread: the loop writes what is waiting and ends without waiting out its wait; a later
+    // loop of this file writes once and ends.
     void stopWriteLoop();
 
   private:
@@ -57,11 +64,13 @@ class EventsLogFile {
     const std::filesystem::path path_;
     const std::uintmax_t sizeLimit_;
 
-    std::mutex mutex_;  // guards pending_, loopRunning_ and loopStopped_
-    std::condition_variable loopStop_;
+    std::mutex mutex_;  // guards pending_ and the loop's flags
+    std::condition_variable loopWake_;
     std::vector<std::string> pending_;
     bool loopRunning_ = false;
     bool loopStopped_ = false;
+    bool loopWaitsLong_ = false;  // the loop waits longer than promptly
+    bool loopWoken_ = false;
 
     // One write at a time, even from a queue that runs its work on the calling threads.
     std::mutex writeMutex_;  // guards everything below

@@ -33,6 +33,31 @@ TEST(AppDiagnosticsLine, OnlyLineFeedsInValuesAreReplaced) {
               "2.000000 self_install_failed error=磁盘已满。\n");
 }
 
+TEST(AppDiagnosticsLine, EqualKeysKeepTheirOrderHoweverManyFields) {
+    EXPECT_EQ(AppDiagnostics::formatLine(1, "x", {{"k", "1"}, {"a", "x"}, {"k", "2"}, {"k", "3"}}),
+              "1.000000 x a=x k=1 k=2 k=3\n");
+    // Past the usual few fields the sorting takes another way; the line is the same.
+    EXPECT_EQ(AppDiagnostics::formatLine(1, "x",
+                                         {{"k", "1"},
+                                          {"j", "0"},
+                                          {"k", "2"},
+                                          {"k", "3"},
+                                          {"k", "4"},
+                                          {"k", "5"},
+                                          {"k", "6"},
+                                          {"k", "7"},
+                                          {"k", "8"},
+                                          {"k", "9"},
+                                          {"k", "a"},
+                                          {"k", "b"},
+                                          {"k", "c"},
+                                          {"k", "d"},
+                                          {"k", "e"},
+                                          {"k", "f"},
+                                          {"a", "g"}}),
+              "1.000000 x a=g j=0 k=1 k=2 k=3 k=4 k=5 k=6 k=7 k=8 k=9 k=a k=b k=c k=d k=e k=f\n");
+}
+
 class AppDiagnosticsTest : public ::testing::Test {
   protected:
     void SetUp() override { configure(); }
@@ -83,6 +108,14 @@ TEST_F(AppDiagnosticsTest, LinesAreStampedWhenLoggedAndWrittenLaterOnTheQueue) {
               "95.250000 sleep_status_helper_started name=nuvek-sleep-status pid=417\n"
               "96.250000 status_item_volume_started enabled=true mode=native_button\n"
               "96.250000 app_started\n");
+}
+
+TEST_F(AppDiagnosticsTest, AHotPathLineIsTheSameLineAndAlsoNothingWhileOff) {
+    AppDiagnostics::logOnHotPath("perform_start", {{"item", "面板"}, {"action", "showPanel"}});
+    EXPECT_EQ(queue->pendingCount(), 0u);
+    AppDiagnostics::setEnabled(true);
+    AppDiagnostics::logOnHotPath("perform_start", {{"item", "面板"}, {"action", "showPanel"}});
+    EXPECT_EQ(written(), "95.250000 perform_start action=showPanel item=面板\n");
 }
 
 TEST_F(AppDiagnosticsTest, OffByDefaultItQueuesAndCreatesNothing) {

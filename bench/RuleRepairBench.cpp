@@ -16,7 +16,7 @@
 
 #include "AppModel.h"
 #include "PlistCodec.h"
-#include "linux/ApplicationBundleFileReader.h"
+#include "posix/ApplicationBundleFileReader.h"
 #include "rules/HotkeyText.h"
 #include "sim/ManualClock.h"
 #include "sim/ManualMainQueue.h"

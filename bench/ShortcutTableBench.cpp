@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/ApplicationBundleFileReader.h"
+#include "posix/ApplicationBundleFileReader.h"
 #include "sim/ManualClock.h"
 #include "sim/ManualMainQueue.h"
 #include "sim/MemoryUserDefaults.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Environment.h"
-#include "SingleInstanceLock.h"
+#include "posix/SingleInstanceLock.h"
 #include "app/AppDelegate.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"

@@ -9,7 +9,7 @@
 
 #include "app/SystemMemorySample.h"
 #include "app/TrayStatusBar.h"
-#include "linux/ApplicationBundleFileReader.h"
+#include "posix/ApplicationBundleFileReader.h"
 #include "linux/LocalNotificationCenter.h"
 #include "linux/PlistUserDefaults.h"
 #include "linux/PosixProcessRunner.h"

@@ -33,8 +33,4 @@ struct ApplicationBundle {
     bool operator==(const ApplicationBundle&) const = default;
 };
 
-// Opens the folder at `url` as a bundle: nothing when no folder is there. A missing, unreadable
-// or malformed Contents/Info.plist (XML or binary) gives an empty dictionary, not a failure.
-std::optional<ApplicationBundle> readApplicationBundle(const std::filesystem::path& url);
-
 }  // namespace nuvek

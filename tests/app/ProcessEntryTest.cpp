@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "SingleInstanceLock.h"
+#include "posix/SingleInstanceLock.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
 #include "linux/ProcProcessList.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <mutex>
 
-#include "SingleInstanceLock.h"
+#include "posix/SingleInstanceLock.h"
 #include "linux/PosixProcessRunner.h"
 #include "qt/DBusNotificationCenter.h"
 #include "support/TemporaryFolder.h"

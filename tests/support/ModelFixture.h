@@ -9,7 +9,7 @@
 
 #include "AppModel.h"
 #include "PlistValue.h"
-#include "linux/ApplicationBundleFileReader.h"
+#include "posix/ApplicationBundleFileReader.h"
 #include "linux/LocalNotificationCenter.h"
 #include "sim/MemoryUserDefaults.h"
 #include "sim/SequentialUuidSource.h"

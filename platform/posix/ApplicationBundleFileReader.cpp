@@ -1,4 +1,4 @@
-#include "ApplicationBundle.h"
+#include "posix/ApplicationBundleFileReader.h"
 
 #include <system_error>
 

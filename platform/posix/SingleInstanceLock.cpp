@@ -1,4 +1,4 @@
-#include "SingleInstanceLock.h"
+#include "posix/SingleInstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "AppModel.h"
-#include "FileIO.h"
+#include "platform/FileIO.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/ShortcutDefaultBaseline.h"
 #include "rules/ShortcutItemJson.h"

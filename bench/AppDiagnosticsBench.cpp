@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "Environment.h"
-#include "linux/PlistUserDefaults.h"
-#include "linux/SystemClock.h"
+#include "platform/Environment.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/linux/SystemClock.h"
 #include "shell/AppDiagnostics.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "hotkeys/HotkeyManager.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
 #include "rules/HotkeyText.h"
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "AppModel.h"
-#include "PlistCodec.h"
-#include "posix/ApplicationBundleFileReader.h"
+#include "platform/PlistCodec.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SequentialUuidSource.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimWorkspace.h"
 #include "rules/HotkeyText.h"
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SequentialUuidSource.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
-#include "sim/SimUrlOpener.h"
-#include "sim/SimWorkspace.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "hotkeys/WindowAccess.h"
-#include "sim/SimDesktop.h"
-#include "sim/SimWorkspace.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "MainQueue.h"
-#include "NotificationCenter.h"
-#include "ProcessActivities.h"
-#include "Screens.h"
-#include "WindowRect.h"
-#include "WorkItem.h"
 #include "app/HelperProgram.h"
 #include "app/MemoryFigures.h"
 #include "app/MenuAction.h"
 #include "app/MenuDescription.h"
 #include "app/StatusBar.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProcessActivities.h"
+#include "platform/Screens.h"
+#include "platform/WindowRect.h"
+#include "platform/WorkItem.h"
 #include "ui/ModelHeaders.h"
 
 class QWidget;

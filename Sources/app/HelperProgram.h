@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "MainQueue.h"
-#include "ProcessList.h"
-#include "ProcessRunner.h"
+#include "platform/MainQueue.h"
+#include "platform/ProcessList.h"
+#include "platform/ProcessRunner.h"
 
 namespace nuvek {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "Screens.h"
-#include "WindowRect.h"
+#include "platform/Screens.h"
+#include "platform/WindowRect.h"
 
 namespace nuvek {
 

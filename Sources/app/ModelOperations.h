@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "NotificationCenter.h"
-#include "shell/NotificationNames.h"
 #include "app/OpenPanelDialog.h"
+#include "platform/NotificationCenter.h"
+#include "shell/NotificationNames.h"
 #include "ui/ModelHeaders.h"
 
 namespace nuvek::model_operations {

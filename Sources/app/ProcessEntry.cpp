@@ -12,19 +12,19 @@
 #include <system_error>
 #include <vector>
 
-#include "Environment.h"
-#include "posix/SingleInstanceLock.h"
 #include "app/AppDelegate.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
 #include "app/ModelOperations.h"
-#include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
-#include "linux/SystemClock.h"
-#include "qt/DBusNotificationCenter.h"
-#include "qt/SessionBusInstance.h"
+#include "platform/Environment.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/posix/SingleInstanceLock.h"
+#include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Paths.h"
 #include "app/AppDelegate.h"
+#include "platform/Paths.h"
 #include "ui/ModelHeaders.h"
 
 namespace nuvek {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Workspace.h"
+#include "platform/Workspace.h"
 
 namespace nuvek {
 

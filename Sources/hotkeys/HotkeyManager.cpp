@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "linux/ThreadRunLoop.h"
-#include "linux/ThreadSerialQueue.h"
+#include "platform/linux/ThreadRunLoop.h"
+#include "platform/linux/ThreadSerialQueue.h"
 #include "rules/HotkeyText.h"
 #include "shell/AppDiagnostics.h"
 

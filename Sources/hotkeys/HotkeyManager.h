@@ -13,15 +13,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Accessibility.h"
-#include "Clock.h"
-#include "EventTap.h"
-#include "EventTapFactory.h"
-#include "HotKeyCenter.h"
-#include "InputEvent.h"
-#include "MainQueue.h"
-#include "RunLoop.h"
 #include "hotkeys/HotkeyTriggerContext.h"
+#include "platform/Accessibility.h"
+#include "platform/Clock.h"
+#include "platform/EventTap.h"
+#include "platform/EventTapFactory.h"
+#include "platform/HotKeyCenter.h"
+#include "platform/InputEvent.h"
+#include "platform/MainQueue.h"
+#include "platform/RunLoop.h"
 #include "rules/ShortcutAction.h"
 #include "rules/ShortcutItem.h"
 

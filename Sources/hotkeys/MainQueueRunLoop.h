@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 
-#include "MainQueue.h"
-#include "RunLoop.h"
+#include "platform/MainQueue.h"
+#include "platform/RunLoop.h"
 
 namespace nuvek {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "WindowRect.h"
+#include "platform/WindowRect.h"
 
 namespace nuvek {
 

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "AccessibilityElements.h"
-#include "Clock.h"
-#include "ProcessRunner.h"
-#include "Sleeper.h"
-#include "WindowList.h"
-#include "WindowRect.h"
-#include "Workspace.h"
 #include "hotkeys/AppWindowLevelSnapshot.h"
+#include "platform/AccessibilityElements.h"
+#include "platform/Clock.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Sleeper.h"
+#include "platform/WindowList.h"
+#include "platform/WindowRect.h"
+#include "platform/Workspace.h"
 
 namespace nuvek {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Screens.h"
-#include "WindowRect.h"
+#include "platform/Screens.h"
+#include "platform/WindowRect.h"
 #include "rules/WindowPreset.h"
 
 namespace nuvek {

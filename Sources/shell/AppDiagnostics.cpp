@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "linux/ThreadSerialQueue.h"
+#include "platform/linux/ThreadSerialQueue.h"
 
 namespace nuvek {
 

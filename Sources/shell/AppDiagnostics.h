@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
-#include "Clock.h"
-#include "Environment.h"
-#include "Paths.h"
-#include "SerialQueue.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
+#include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
 
 namespace nuvek {
 

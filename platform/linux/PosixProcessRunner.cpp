@@ -1,4 +1,4 @@
-#include "linux/PosixProcessRunner.h"
+#include "platform/linux/PosixProcessRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "FileIO.h"
+#include "platform/FileIO.h"
 
 extern char** environ;
 

@@ -1,9 +1,9 @@
-#include "posix/ApplicationBundleFileReader.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
 
 #include <system_error>
 
-#include "FileIO.h"
-#include "PlistCodec.h"
+#include "platform/FileIO.h"
+#include "platform/PlistCodec.h"
 
 namespace nuvek {
 

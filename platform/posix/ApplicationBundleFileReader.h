@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplicationBundleReader.h"
+#include "platform/ApplicationBundleReader.h"
 
 namespace nuvek {
 

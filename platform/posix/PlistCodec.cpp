@@ -1,4 +1,4 @@
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 
 #include <plist/plist.h>
 

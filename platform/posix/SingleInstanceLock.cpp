@@ -1,4 +1,4 @@
-#include "posix/SingleInstanceLock.h"
+#include "platform/posix/SingleInstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -7,10 +7,10 @@
 
 #include <sstream>
 
-#include "posix/SingleInstanceLock.h"
 #include "app/CapsEntryKeyImportCommand.h"
 #include "app/LaunchOptions.h"
-#include "linux/ProcProcessList.h"
+#include "platform/linux/ProcProcessList.h"
+#include "platform/posix/SingleInstanceLock.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek::test {

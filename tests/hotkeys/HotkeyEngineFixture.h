@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "hotkeys/HotkeyManager.h"
+#include "platform/sim/InlineSerialQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
 #include "rules/HotkeyText.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualTime.h"
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "FileIO.h"
+#include "platform/FileIO.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 
 namespace nuvek {
 namespace {

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "linux/PlistUserDefaults.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/MemoryUserDefaults.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/ManualClock.h"
-#include "sim/MemoryUserDefaults.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

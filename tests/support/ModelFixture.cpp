@@ -1,6 +1,6 @@
 #include "support/ModelFixture.h"
 
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 #include "rules/ShortcutItemJson.h"
 #include "shell/AppDiagnostics.h"
 

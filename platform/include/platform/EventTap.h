@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "EventType.h"
-#include "InputEvent.h"
+#include "platform/EventType.h"
+#include "platform/InputEvent.h"
 
 namespace nuvek {
 

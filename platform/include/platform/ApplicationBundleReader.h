@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "ApplicationBundle.h"
+#include "platform/ApplicationBundle.h"
 
 namespace nuvek {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "Expected.h"
-#include "PlistValue.h"
+#include "platform/Expected.h"
+#include "platform/PlistValue.h"
 
 namespace nuvek {
 

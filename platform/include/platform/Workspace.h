@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Expected.h"
-#include "NotificationCenter.h"
+#include "platform/Expected.h"
+#include "platform/NotificationCenter.h"
 
 namespace nuvek {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "EventTap.h"
-#include "EventType.h"
+#include "platform/EventTap.h"
+#include "platform/EventType.h"
 
 namespace nuvek {
 

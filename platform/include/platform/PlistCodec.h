@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "Expected.h"
-#include "PlistValue.h"
+#include "platform/Expected.h"
+#include "platform/PlistValue.h"
 
 namespace nuvek {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Expected.h"
+#include "platform/Expected.h"
 
 namespace nuvek {
 

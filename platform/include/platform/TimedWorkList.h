@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "MainQueue.h"
+#include "platform/MainQueue.h"
 
 namespace nuvek {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "PlistValue.h"
+#include "platform/PlistValue.h"
 
 namespace nuvek {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Expected.h"
+#include "platform/Expected.h"
 
 namespace nuvek {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "WindowRect.h"
+#include "platform/WindowRect.h"
 
 namespace nuvek {
 

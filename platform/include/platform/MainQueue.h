@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "WorkItem.h"
+#include "platform/WorkItem.h"
 
 namespace nuvek {
 

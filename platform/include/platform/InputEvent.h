@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "EventType.h"
+#include "platform/EventType.h"
 
 namespace nuvek {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 namespace nuvek {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ProcessActivity.h"
+#include "platform/ProcessActivity.h"
 
 namespace nuvek {
 

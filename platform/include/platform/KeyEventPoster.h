@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InputEvent.h"
+#include "platform/InputEvent.h"
 
 namespace nuvek {
 

@@ -17,6 +17,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/Screens.h"
 #include "platform/Sleeper.h"
+#include "platform/ThreadFactory.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidSource.h"
@@ -42,6 +43,7 @@ struct AppModelEnvironment {
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<HotKeyCenter> hotKeyCenter;
     std::shared_ptr<EventTapFactory> eventTapFactory;
+    std::shared_ptr<ThreadFactory> threads;  // the threads engines keep for themselves
     std::shared_ptr<NotificationCenter> notificationCenter;             // this process only
     std::shared_ptr<NotificationCenter> distributedNotificationCenter;  // other processes too
     std::shared_ptr<UrlOpener> urlOpener;

@@ -16,6 +16,7 @@
 
 #include "AppModel.h"
 #include "platform/PlistCodec.h"
+#include "platform/linux/SystemThreadFactory.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/ManualMainQueue.h"
@@ -89,6 +90,7 @@ class Desktop {
         env.accessibility = std::make_shared<SimAccessibility>(true);
         env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(queue_);
         env.eventTapFactory = std::make_shared<SimEventTaps>();
+        env.threads = std::make_shared<SystemThreadFactory>();
         env.urlOpener = std::make_shared<SimUrlOpener>();
         model_ = std::make_unique<AppModel>(std::move(env));
         model_->createHotkeyManager();

@@ -50,7 +50,8 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 
     ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime);
     AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
-                                                   paths, processEnvironment(), nullptr});
+                                                   paths, processEnvironment(), nullptr,
+                                                   program.model.threads});
     if (!program.sessionBus->isConnected()) {
         AppDiagnostics::log("distributed_notifications_unavailable",
                             {{"reason", program.sessionBus->unavailableReason()}});

@@ -16,6 +16,7 @@
 #include "platform/linux/RandomUuidSource.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemPaths.h"
+#include "platform/linux/SystemThreadFactory.h"
 #include "platform/linux/ThreadSleeper.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/qt/DBusNotificationCenter.h"
@@ -76,6 +77,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.accessibility = accessibility;
     env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(*mainQueue);
     env.eventTapFactory = std::make_shared<SimEventTaps>(/*keepHistory=*/false);
+    env.threads = std::make_shared<SystemThreadFactory>();
     env.notificationCenter = local;
     env.distributedNotificationCenter = program.sessionBus;
     env.urlOpener = std::make_shared<QtUrlOpener>();

@@ -4,8 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/linux/ThreadRunLoop.h"
-#include "platform/linux/ThreadSerialQueue.h"
 #include "rules/HotkeyText.h"
 #include "shell/AppDiagnostics.h"
 
@@ -42,13 +40,14 @@ bool isKnownModifier(const std::string& word) {
 
 HotkeyManager::HotkeyManager(HotKeyCenter& hotKeyCenter, EventTapFactory& eventTapFactory,
                              const Accessibility& accessibility, const Clock& clock,
-                             MainQueue& mainQueue, TriggerCallback onTrigger,
-                             NoticeCallback onNotice)
+                             MainQueue& mainQueue, ThreadFactory& threads,
+                             TriggerCallback onTrigger, NoticeCallback onNotice)
     : hotKeyCenter_(hotKeyCenter),
       eventTapFactory_(eventTapFactory),
       accessibility_(accessibility),
       clock_(clock),
       mainQueue_(mainQueue),
+      threads_(threads),
       signature_(fourCharCode(signatureCode)),
       onTrigger_(std::move(onTrigger)),
       onNotice_(std::move(onNotice)) {
@@ -270,15 +269,16 @@ void HotkeyManager::startEventTapIfPossible(bool requiresAuthorizationNotice) {
         std::lock_guard lock(stateLock_);
         eventTap_ = tap;
     }
-    eventTapThread_ = std::thread([this, tap, sessionWatch, fallback, releaseWatch] {
-        runEventTapThread(tap, sessionWatch, fallback, releaseWatch);
-    });
+    eventTapThread_ = threads_.makeRunLoopThread(
+        std::string(eventTapThreadName),
+        [this, tap, sessionWatch, fallback, releaseWatch](std::shared_ptr<RunLoop> loop) {
+            runEventTapThread(std::move(loop), tap, sessionWatch, fallback, releaseWatch);
+        });
 }
 
-void HotkeyManager::runEventTapThread(std::shared_ptr<EventTap> tap, bool sessionWatch,
+void HotkeyManager::runEventTapThread(std::shared_ptr<RunLoop> loop,
+                                      std::shared_ptr<EventTap> tap, bool sessionWatch,
                                       std::size_t fallback, std::size_t releaseWatch) {
-    setCurrentThreadName(std::string(eventTapThreadName));
-    auto loop = std::make_shared<ThreadRunLoop>();
     {
         std::lock_guard lock(stateLock_);
         // stopEventTap() came first: this tap is no longer the engine's, end without running.

@@ -22,6 +22,7 @@
 #include "platform/InputEvent.h"
 #include "platform/MainQueue.h"
 #include "platform/RunLoop.h"
+#include "platform/ThreadFactory.h"
 #include "rules/ShortcutAction.h"
 #include "rules/ShortcutItem.h"
 
@@ -46,11 +47,11 @@ class HotkeyManager final {
     // Seconds a hold session stays usable after its last trigger.
     static constexpr double openAppHoldSessionIdleTimeout = 1.2;
 
-    // Installs the Carbon handler at once. The engine keeps references to the four platform
-    // facilities, which must outlive it.
+    // Installs the Carbon handler at once. The engine keeps references to the platform
+    // facilities, which must outlive it; `threads` starts the tap's thread.
     HotkeyManager(HotKeyCenter& hotKeyCenter, EventTapFactory& eventTapFactory,
                   const Accessibility& accessibility, const Clock& clock, MainQueue& mainQueue,
-                  TriggerCallback onTrigger, NoticeCallback onNotice);
+                  ThreadFactory& threads, TriggerCallback onTrigger, NoticeCallback onNotice);
     // Stops the tap and joins its thread before anything else goes, then unregisters.
     ~HotkeyManager();
     HotkeyManager(const HotkeyManager&) = delete;
@@ -88,8 +89,8 @@ class HotkeyManager final {
     void unregisterAll();
     void stopEventTap();
     void startEventTapIfPossible(bool requiresAuthorizationNotice);
-    void runEventTapThread(std::shared_ptr<EventTap> tap, bool sessionWatch, std::size_t fallback,
-                           std::size_t releaseWatch);
+    void runEventTapThread(std::shared_ptr<RunLoop> loop, std::shared_ptr<EventTap> tap,
+                           bool sessionWatch, std::size_t fallback, std::size_t releaseWatch);
     EventTap::Decision handleTapEvent(InputEvent& event);
     EventTap::Decision handleTapKeyDown(const InputEvent& event);
     void handleKeyUp(const InputEvent& event);
@@ -102,6 +103,7 @@ class HotkeyManager final {
     const Accessibility& accessibility_;
     const Clock& clock_;
     MainQueue& mainQueue_;
+    ThreadFactory& threads_;
 
     // Main thread only.
     std::optional<HotKeyCenter::HandlerRef> eventHandlerRef_;

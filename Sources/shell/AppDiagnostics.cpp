@@ -9,8 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/linux/ThreadSerialQueue.h"
-
 namespace nuvek {
 
 namespace fs = std::filesystem;
@@ -48,12 +46,11 @@ std::shared_ptr<const Configuration> currentConfiguration() {
     return s.configuration;
 }
 
-std::shared_ptr<SerialQueue> defaultQueue() {
+std::shared_ptr<SerialQueue> defaultQueue(ThreadFactory* threads) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.defaultQueue) {
-        s.defaultQueue =
-            std::make_shared<ThreadSerialQueue>(std::string(AppDiagnostics::queueLabel));
+    if (!s.defaultQueue && threads) {
+        s.defaultQueue = threads->makeSerialQueue(std::string(AppDiagnostics::queueLabel));
     }
     return s.defaultQueue;
 }
@@ -110,7 +107,9 @@ void logWith(MakeLine makeLine) {
     if (!configuration || !enabledIn(*configuration)) return;
     const AppDiagnosticsConfig& config = configuration->config;
     std::string line = makeLine(config.clock ? config.clock->uptime() : 0.0);
-    const std::shared_ptr<SerialQueue> queue = config.queue ? config.queue : defaultQueue();
+    const std::shared_ptr<SerialQueue> queue =
+        config.queue ? config.queue : defaultQueue(config.threads.get());
+    if (!queue) return;
     queue->async(
         [file = configuration->logFile, line = std::move(line)] { appendLine(file, line); });
 }

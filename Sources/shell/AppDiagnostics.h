@@ -12,6 +12,7 @@
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "platform/SerialQueue.h"
+#include "platform/ThreadFactory.h"
 #include "platform/UserDefaults.h"
 
 namespace nuvek {
@@ -23,9 +24,11 @@ struct AppDiagnosticsConfig {
     std::shared_ptr<const Clock> clock;
     Paths paths;
     EnvironmentLookup environment;
-    // Where lines are appended. When empty, a serial queue on its own thread labelled
-    // "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use.
+    // Where lines are appended. When empty, `threads` makes a serial queue on its own thread
+    // labelled "cn.vorn.nuvek.hotkeys.diagnostics" on first use; with neither, nothing is
+    // written.
     std::shared_ptr<SerialQueue> queue;
+    std::shared_ptr<ThreadFactory> threads;
 };
 
 // The opt-in events log: one line per event in ~/Library/Logs/nuvek-hotkeys/events.log.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hotkeys/HotkeyManager.h"
+#include "platform/linux/SystemThreadFactory.h"
 #include "platform/sim/InlineSerialQueue.h"
 #include "platform/sim/MemoryUserDefaults.h"
 #include "platform/sim/SimAccessibility.h"
@@ -106,7 +107,7 @@ class HotkeyEngineTest : public ::testing::Test {
     std::unique_ptr<HotkeyManager> makeEngine() { return makeEngine(accessibility); }
     std::unique_ptr<HotkeyManager> makeEngine(const Accessibility& trust) {
         return std::make_unique<HotkeyManager>(
-            hotKeys, taps, trust, *time.clock, time.queue,
+            hotKeys, taps, trust, *time.clock, time.queue, threads,
             [this](const ShortcutItem& item, HotkeyTriggerContext context) {
                 std::lock_guard lock(mutex);
                 triggers.push_back({item.id, context.openAppActivateOnly, time.now(),
@@ -148,6 +149,7 @@ class HotkeyEngineTest : public ::testing::Test {
     SimHotKeyCenter hotKeys{time.queue};
     SimEventTaps taps;
     SimAccessibility accessibility{true};
+    SystemThreadFactory threads;
     std::mutex mutex;  // guards triggers
     std::vector<AcceptedTrigger> triggers;
     std::vector<std::string> notices;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux/PlistUserDefaults.h"
+#include "platform/linux/SystemThreadFactory.h"
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/MemoryUserDefaults.h"
 #include "shell/AppDiagnostics.h"
@@ -59,7 +60,8 @@ AppDiagnosticsConfig configFor(const test::TemporaryFolder& folder,
     return {.defaults = std::move(defaults),
             .clock = std::make_shared<ManualClock>(1000.0),
             .paths = folder.paths(),
-            .environment = [](const std::string&) { return std::optional<std::string>(); }};
+            .environment = [](const std::string&) { return std::optional<std::string>(); },
+            .threads = std::make_shared<SystemThreadFactory>()};
 }
 
 TEST(AppDiagnosticsThreads, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder) {

@@ -10,6 +10,7 @@
 #include "AppModel.h"
 #include "platform/PlistValue.h"
 #include "platform/linux/LocalNotificationCenter.h"
+#include "platform/linux/SystemThreadFactory.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/sim/MemoryUserDefaults.h"
 #include "platform/sim/SequentialUuidSource.h"

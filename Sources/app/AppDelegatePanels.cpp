@@ -7,8 +7,8 @@
 #include "app/ClassicTabSwitcherPanelWindow.h"
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowPlacement.h"
 #include "app/ModelOperations.h"
+#include "shell/MainWindowPlacement.h"
 
 namespace nuvek {
 

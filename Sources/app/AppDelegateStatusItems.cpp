@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "app/AppDelegate.h"
-#include "app/FormatBytes.h"
 #include "app/ModelOperations.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/FormatBytes.h"
 
 namespace nuvek {
 

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/CapsEntryKeyImportCommand.h"
-#include "app/LaunchOptions.h"
 #include "app/ModelOperations.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
@@ -24,6 +22,8 @@
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/CapsEntryKeyImportCommand.h"
+#include "shell/LaunchOptions.h"
 #include "shell/NotificationNames.h"
 
 namespace nuvek {

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-#include "app/SystemMemorySample.h"
 #include "app/TrayStatusBar.h"
 #include "platform/linux/LocalNotificationCenter.h"
 #include "platform/linux/PlistUserDefaults.h"
@@ -15,6 +14,7 @@
 #include "platform/linux/ProcProcessList.h"
 #include "platform/linux/RandomUuidSource.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemMemorySample.h"
 #include "platform/linux/SystemPaths.h"
 #include "platform/linux/SystemThreadFactory.h"
 #include "platform/linux/ThreadSleeper.h"

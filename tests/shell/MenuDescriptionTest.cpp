@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MenuDescription.h"
+#include "shell/MenuDescription.h"
 
 namespace nuvek {
 namespace {

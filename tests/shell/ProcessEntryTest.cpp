@@ -7,10 +7,10 @@
 
 #include <sstream>
 
-#include "app/CapsEntryKeyImportCommand.h"
-#include "app/LaunchOptions.h"
 #include "platform/linux/ProcProcessList.h"
 #include "platform/posix/SingleInstanceLock.h"
+#include "shell/CapsEntryKeyImportCommand.h"
+#include "shell/LaunchOptions.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MenuAction.h"
+#include "shell/MenuAction.h"
 
 namespace nuvek {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MemoryFigures.h"
+#include "platform/MemoryFigures.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "app/HelperProgram.h"
+#include "shell/HelperProgram.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "app/CapsEntryKeyImportCommand.h"
+#include "shell/CapsEntryKeyImportCommand.h"
 
 #include <system_error>
 

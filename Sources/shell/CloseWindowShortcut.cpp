@@ -1,4 +1,4 @@
-#include "app/CloseWindowShortcut.h"
+#include "shell/CloseWindowShortcut.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "app/MainWindowPlacement.h"
+#include "shell/MainWindowPlacement.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MainWindowPlacement.h"
+#include "shell/MainWindowPlacement.h"
 
 namespace nuvek {
 namespace {

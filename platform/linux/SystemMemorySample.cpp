@@ -1,4 +1,4 @@
-#include "app/SystemMemorySample.h"
+#include "platform/linux/SystemMemorySample.h"
 
 #include <fcntl.h>
 #include <unistd.h>

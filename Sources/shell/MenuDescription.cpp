@@ -1,4 +1,4 @@
-#include "app/MenuDescription.h"
+#include "shell/MenuDescription.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "app/FormatBytes.h"
+#include "shell/FormatBytes.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/LaunchOptions.h"
+#include "shell/LaunchOptions.h"
 
 namespace nuvek {
 

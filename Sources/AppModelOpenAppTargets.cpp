@@ -1,7 +1,7 @@
 #include <system_error>
 
 #include "AppModel.h"
-#include "hotkeys/OpenAppTargetText.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/HotkeyText.h"
 #include "rules/Utf8Text.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hotkeys/HotkeyManager.h"
+#include "hotkeys/engine/HotkeyManager.h"
 #include "platform/linux/SystemThreadFactory.h"
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/ManualMainQueue.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hotkeys/WindowAccess.h"
+#include "hotkeys/executors/WindowAccess.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimWorkspace.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "hotkeys/WindowAccess.h"
+#include "hotkeys/executors/WindowAccess.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimKeyEventPoster.h"

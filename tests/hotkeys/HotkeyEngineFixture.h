@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "hotkeys/HotkeyManager.h"
+#include "hotkeys/engine/HotkeyManager.h"
 #include "platform/linux/SystemThreadFactory.h"
 #include "platform/sim/InlineSerialQueue.h"
 #include "platform/sim/MemoryUserDefaults.h"

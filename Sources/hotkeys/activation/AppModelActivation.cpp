@@ -1,6 +1,6 @@
 #include "AppModel.h"
-#include "hotkeys/AppActivationText.h"
-#include "hotkeys/OpenAppTargetText.h"
+#include "hotkeys/activation/AppActivationText.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 

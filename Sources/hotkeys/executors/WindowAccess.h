@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hotkeys/AppWindowLevelSnapshot.h"
+#include "hotkeys/activation/AppWindowLevelSnapshot.h"
 #include "platform/AccessibilityElements.h"
 #include "platform/Clock.h"
 #include "platform/ProcessRunner.h"

@@ -1,4 +1,4 @@
-#include "hotkeys/MainQueueRunLoop.h"
+#include "hotkeys/engine/MainQueueRunLoop.h"
 
 namespace nuvek {
 

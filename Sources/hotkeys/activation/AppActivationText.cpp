@@ -1,4 +1,4 @@
-#include "hotkeys/AppActivationText.h"
+#include "hotkeys/activation/AppActivationText.h"
 
 #include <charconv>
 

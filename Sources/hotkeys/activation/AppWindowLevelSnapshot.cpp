@@ -1,4 +1,4 @@
-#include "hotkeys/AppWindowLevelSnapshot.h"
+#include "hotkeys/activation/AppWindowLevelSnapshot.h"
 
 namespace nuvek {
 

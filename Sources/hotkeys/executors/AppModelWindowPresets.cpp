@@ -1,6 +1,6 @@
 #include "AppModel.h"
-#include "hotkeys/SystemEventsWindowScript.h"
-#include "hotkeys/WindowGeometry.h"
+#include "hotkeys/executors/SystemEventsWindowScript.h"
+#include "hotkeys/executors/WindowGeometry.h"
 
 // The window presets: halves, quarters, centre and minimise of the front window, and the windowed
 // full screen that remembers the frame to go back to.

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "AppModel.h"
-#include "hotkeys/AppActivationScript.h"
-#include "hotkeys/AppActivationText.h"
+#include "hotkeys/activation/AppActivationScript.h"
+#include "hotkeys/activation/AppActivationText.h"
 #include "shell/AppDiagnostics.h"
 
 // The single attempts that put a running application in front. Each is one synchronous call;

@@ -1,5 +1,5 @@
 #include "AppModel.h"
-#include "hotkeys/AppActivationText.h"
+#include "hotkeys/activation/AppActivationText.h"
 #include "shell/AppDiagnostics.h"
 
 // An open-app shortcut toggles its application: pressed while it is in front it hides it,

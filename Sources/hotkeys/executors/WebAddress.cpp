@@ -1,4 +1,4 @@
-#include "hotkeys/WebAddress.h"
+#include "hotkeys/executors/WebAddress.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "AppModel.h"
-#include "hotkeys/RecordedKey.h"
+#include "hotkeys/recording/RecordedKey.h"
 #include "rules/HotkeyText.h"
 #include "rules/Utf8Text.h"
 

@@ -1,4 +1,4 @@
-#include "hotkeys/SystemEventsWindowScript.h"
+#include "hotkeys/executors/SystemEventsWindowScript.h"
 
 #include <algorithm>
 #include <cmath>

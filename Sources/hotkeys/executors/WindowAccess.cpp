@@ -1,4 +1,4 @@
-#include "hotkeys/WindowAccess.h"
+#include "hotkeys/executors/WindowAccess.h"
 
 #include <cmath>
 #include <limits>

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "hotkeys/HotkeyTriggerContext.h"
+#include "hotkeys/engine/HotkeyTriggerContext.h"
 #include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/EventTap.h"

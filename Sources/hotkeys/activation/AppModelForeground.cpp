@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "AppModel.h"
-#include "hotkeys/AppActivationText.h"
+#include "hotkeys/activation/AppActivationText.h"
 #include "shell/AppDiagnostics.h"
 
 // Whether an application really is in front, and the timed ladder of attempts that gets it

@@ -1,4 +1,4 @@
-#include "hotkeys/RecordedKey.h"
+#include "hotkeys/recording/RecordedKey.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "AppModel.h"
-#include "hotkeys/MainQueueRunLoop.h"
-#include "hotkeys/RecordedKey.h"
+#include "hotkeys/engine/MainQueueRunLoop.h"
+#include "hotkeys/recording/RecordedKey.h"
 #include "rules/HotkeyText.h"
 
 // Recording a rule's key combination: the next key-down gives the rule its combination, unless

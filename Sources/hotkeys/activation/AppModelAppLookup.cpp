@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "AppModel.h"
-#include "hotkeys/OpenAppTargetText.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/MakerSite.h"
 #include "rules/Utf8Text.h"
 

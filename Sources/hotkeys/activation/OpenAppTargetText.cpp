@@ -1,4 +1,4 @@
-#include "hotkeys/OpenAppTargetText.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
 
 #include "rules/Utf8Text.h"
 

@@ -1,4 +1,4 @@
-#include "hotkeys/ShellOutputText.h"
+#include "hotkeys/executors/ShellOutputText.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #include "AppModel.h"
-#include "hotkeys/WebAddress.h"
+#include "hotkeys/executors/WebAddress.h"
 #include "phrases/PasteboardRestore.h"
 #include "rules/HotkeyText.h"
 

@@ -1,4 +1,4 @@
-#include "hotkeys/WindowGeometry.h"
+#include "hotkeys/executors/WindowGeometry.h"
 
 #include <charconv>
 #include <cmath>

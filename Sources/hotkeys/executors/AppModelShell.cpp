@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "AppModel.h"
-#include "hotkeys/ShellOutputText.h"
+#include "hotkeys/executors/ShellOutputText.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 

@@ -1,5 +1,5 @@
 #include "AppModel.h"
-#include "hotkeys/OpenAppTargetText.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 

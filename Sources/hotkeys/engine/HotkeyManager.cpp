@@ -1,4 +1,4 @@
-#include "hotkeys/HotkeyManager.h"
+#include "hotkeys/engine/HotkeyManager.h"
 
 #include <algorithm>
 #include <limits>

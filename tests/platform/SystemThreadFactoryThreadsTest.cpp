@@ -28,11 +28,11 @@ struct Seen {
 TEST(SystemThreadFactory, ARunLoopThreadIsNamedAndTurnsTheLoopItWasHandedUntilStopped) {
     SystemThreadFactory factory;
     std::promise<std::shared_ptr<RunLoop>> handed;
-    std::thread thread = factory.makeRunLoopThread(
-        "nuvek-hotkeys-eventtap", [&handed](std::shared_ptr<RunLoop> loop) {
-            handed.set_value(loop);
-            loop->run();
-        });
+    std::thread thread = factory.makeRunLoopThread("nuvek-hotkeys-eventtap",
+                                                   [&handed](std::shared_ptr<RunLoop> loop) {
+                                                       handed.set_value(loop);
+                                                       loop->run();
+                                                   });
     const std::shared_ptr<RunLoop> loop = handed.get_future().get();
     std::promise<Seen> seen;
     ASSERT_TRUE(loop->perform([&] {

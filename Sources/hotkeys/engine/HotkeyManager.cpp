@@ -276,9 +276,9 @@ void HotkeyManager::startEventTapIfPossible(bool requiresAuthorizationNotice) {
         });
 }
 
-void HotkeyManager::runEventTapThread(std::shared_ptr<RunLoop> loop,
-                                      std::shared_ptr<EventTap> tap, bool sessionWatch,
-                                      std::size_t fallback, std::size_t releaseWatch) {
+void HotkeyManager::runEventTapThread(std::shared_ptr<RunLoop> loop, std::shared_ptr<EventTap> tap,
+                                      bool sessionWatch, std::size_t fallback,
+                                      std::size_t releaseWatch) {
     {
         std::lock_guard lock(stateLock_);
         // stopEventTap() came first: this tap is no longer the engine's, end without running.

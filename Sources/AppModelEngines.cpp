@@ -11,9 +11,9 @@ void AppModel::createHotkeyManager() {
         });
     };
     auto onTrigger = triggerCallback();
-    hotkeyManager = std::make_unique<HotkeyManager>(*env_.hotKeyCenter, *env_.eventTapFactory,
-                                                    *env_.accessibility, *env_.clock, mainQueue,
-                                                    std::move(onTrigger), std::move(onNotice));
+    hotkeyManager = std::make_unique<HotkeyManager>(
+        *env_.hotKeyCenter, *env_.eventTapFactory, *env_.accessibility, *env_.clock, mainQueue,
+        *env_.threads, std::move(onTrigger), std::move(onNotice));
 }
 
 }  // namespace nuvek

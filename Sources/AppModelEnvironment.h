@@ -5,25 +5,26 @@
 #include <string_view>
 #include <vector>
 
-#include "Accessibility.h"
-#include "AccessibilityElements.h"
-#include "ApplicationBundleReader.h"
-#include "Clock.h"
-#include "EventTapFactory.h"
-#include "HotKeyCenter.h"
-#include "KeyEventPoster.h"
-#include "MainQueue.h"
-#include "NotificationCenter.h"
-#include "Pasteboard.h"
-#include "Paths.h"
-#include "ProcessRunner.h"
-#include "Screens.h"
-#include "Sleeper.h"
-#include "UrlOpener.h"
-#include "UserDefaults.h"
-#include "UuidSource.h"
-#include "WindowList.h"
-#include "Workspace.h"
+#include "platform/Accessibility.h"
+#include "platform/AccessibilityElements.h"
+#include "platform/ApplicationBundleReader.h"
+#include "platform/Clock.h"
+#include "platform/EventTapFactory.h"
+#include "platform/HotKeyCenter.h"
+#include "platform/KeyEventPoster.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
+#include "platform/Paths.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Screens.h"
+#include "platform/Sleeper.h"
+#include "platform/ThreadFactory.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#include "platform/UuidSource.h"
+#include "platform/WindowList.h"
+#include "platform/Workspace.h"
 
 namespace nuvek {
 
@@ -50,6 +51,7 @@ struct AppModelEnvironment {
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<HotKeyCenter> hotKeyCenter;
     std::shared_ptr<EventTapFactory> eventTapFactory;
+    std::shared_ptr<ThreadFactory> threads;  // the threads engines keep for themselves
     std::shared_ptr<NotificationCenter> notificationCenter;             // this process only
     std::shared_ptr<NotificationCenter> distributedNotificationCenter;  // other processes too
     std::shared_ptr<UrlOpener> urlOpener;

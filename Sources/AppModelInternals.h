@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "AppModel.h"
-#include "EventTap.h"
-#include "ProcessActivity.h"
-#include "RunLoop.h"
-#include "hotkeys/HotkeyManager.h"
-#include "hotkeys/WindowAccess.h"
+#include "hotkeys/engine/HotkeyManager.h"
+#include "hotkeys/executors/WindowAccess.h"
 #include "phrases/PhraseExpander.h"
+#include "platform/EventTap.h"
+#include "platform/ProcessActivity.h"
+#include "platform/RunLoop.h"
 #include "scroll/ScrollEngine.h"
 #include "status/SystemMonitor.h"
 #include "switcher/ClassicTabSwitcher.h"

@@ -1,8 +1,8 @@
 #include <system_error>
 
 #include "AppModel.h"
-#include "FileIO.h"
-#include "PlistCodec.h"
+#include "platform/FileIO.h"
+#include "platform/PlistCodec.h"
 
 namespace nuvek {
 

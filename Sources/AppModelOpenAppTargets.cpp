@@ -1,7 +1,8 @@
 #include <system_error>
 
+#include "AppModel.h"
 #include "AppModelInternals.h"
-#include "hotkeys/OpenAppTargetText.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/HotkeyText.h"
 #include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"

@@ -1,7 +1,7 @@
 #include <system_error>
 
 #include "AppModel.h"
-#include "FileIO.h"
+#include "platform/FileIO.h"
 #include "rules/MakerSite.h"
 #include "shell/AppDiagnostics.h"
 

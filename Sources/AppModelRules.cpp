@@ -1,8 +1,9 @@
 #include <ctime>
 #include <system_error>
 
+#include "AppModel.h"
 #include "AppModelInternals.h"
-#include "FileIO.h"
+#include "platform/FileIO.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/Joined.h"
 #include "rules/ShortcutDefaultBaseline.h"

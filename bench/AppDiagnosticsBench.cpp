@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "BenchFolder.h"
-#include "Environment.h"
-#include "linux/PlistUserDefaults.h"
-#include "linux/SystemClock.h"
-#include "linux/ThreadSerialQueue.h"
+#include "platform/Environment.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadSerialQueue.h"
 #include "shell/AppDiagnostics.h"
 
 namespace {

@@ -7,16 +7,16 @@
 
 #include "AppModel.h"
 #include "BenchFolder.h"
-#include "linux/ApplicationBundleFileReader.h"
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SequentialUuidSource.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
-#include "sim/SimUrlOpener.h"
-#include "sim/SimWorkspace.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SequentialUuidSource.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace nuvek::bench {
 

@@ -30,9 +30,9 @@
 
 #include "BenchDesktop.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowPlacement.h"
-#include "app/MenuDescription.h"
 #include "app/QtMenuRenderer.h"
+#include "shell/MainWindowPlacement.h"
+#include "shell/MenuDescription.h"
 #include "ui/RootView.h"
 
 namespace {

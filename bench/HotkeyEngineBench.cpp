@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "hotkeys/HotkeyManager.h"
+#include "hotkeys/engine/HotkeyManager.h"
+#include "platform/linux/SystemThreadFactory.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
 #include "rules/HotkeyText.h"
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
 
 namespace {
 
@@ -69,13 +70,14 @@ struct Desk {
     SimHotKeyCenter hotKeys{queue};
     SimEventTaps taps;
     SimAccessibility trust{true};
+    SystemThreadFactory threads;
     std::size_t triggers = 0;
     std::unique_ptr<HotkeyManager> engine;
     std::shared_ptr<SimEventTap> tap;
 
     Desk() {
         engine = std::make_unique<HotkeyManager>(
-            hotKeys, taps, trust, clock, queue,
+            hotKeys, taps, trust, clock, queue, threads,
             [this](const ShortcutItem&, HotkeyTriggerContext) { ++triggers; },
             [](const std::string&) {});
         hotKeys.refuse(49, kCarbonCommand, -1);  // Command-Space goes to the tap
@@ -146,9 +148,10 @@ void BM_Register1000Rules(benchmark::State& state) {
     SimHotKeyCenter hotKeys{queue};
     SimEventTaps taps;
     SimAccessibility trust{true};
+    SystemThreadFactory threads;
     HotkeyManager engine(
-        hotKeys, taps, trust, clock, queue, [](const ShortcutItem&, HotkeyTriggerContext) {},
-        [](const std::string&) {});
+        hotKeys, taps, trust, clock, queue, threads,
+        [](const ShortcutItem&, HotkeyTriggerContext) {}, [](const std::string&) {});
     std::vector<ShortcutItem> rules;
     const auto& keys = keyTable();
     for (int i = 0; static_cast<int>(rules.size()) < 1000; ++i) {

@@ -15,20 +15,21 @@
 #include <vector>
 
 #include "AppModel.h"
-#include "PlistCodec.h"
-#include "linux/ApplicationBundleFileReader.h"
-#include "linux/LocalNotificationCenter.h"
+#include "platform/PlistCodec.h"
+#include "platform/linux/LocalNotificationCenter.h"
+#include "platform/linux/SystemThreadFactory.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SequentialUuidSource.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimWorkspace.h"
 #include "rules/HotkeyText.h"
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SequentialUuidSource.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
-#include "sim/SimPasteboard.h"
-#include "sim/SimUrlOpener.h"
-#include "sim/SimWorkspace.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ class Desktop {
         env.eventTapFactory = std::make_shared<SimEventTaps>();
         env.notificationCenter = std::make_shared<LocalNotificationCenter>();
         env.distributedNotificationCenter = std::make_shared<LocalNotificationCenter>();
+        env.threads = std::make_shared<SystemThreadFactory>();
         env.urlOpener = std::make_shared<SimUrlOpener>();
         env.pasteboard = std::make_shared<SimPasteboard>();
         model_ = std::make_unique<AppModel>(std::move(env));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "AppModel.h"
-#include "hotkeys/ShellOutputText.h"
+#include "hotkeys/executors/ShellOutputText.h"
 
 namespace {
 

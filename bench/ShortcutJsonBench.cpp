@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/SequentialUuidSource.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/ShortcutItemJson.h"
-#include "sim/SequentialUuidSource.h"
 
 namespace {
 

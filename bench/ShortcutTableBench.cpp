@@ -15,6 +15,16 @@
 
 #include "BenchDesktop.h"
 #include "shell/ModuleNames.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SequentialUuidSource.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimWorkspace.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutTableView.h"
 

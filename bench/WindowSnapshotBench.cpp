@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "hotkeys/WindowAccess.h"
-#include "sim/SimDesktop.h"
-#include "sim/SimWorkspace.h"
+#include "hotkeys/executors/WindowAccess.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace {
 

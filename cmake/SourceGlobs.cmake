@@ -18,11 +18,10 @@ function(nuvek_glob_core_sources out root)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# The Qt side: Sources/app, Sources/ui, views/ folders anywhere below Sources, platform/qt.
+# The Qt side: Sources/app, Sources/ui and views/ folders anywhere below Sources.
 function(nuvek_glob_ui_sources out)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Sources/*.cpp")
     set(ui ${all})
     list(FILTER ui INCLUDE REGEX "/Sources/(app|ui)/|/views/")
-    file(GLOB_RECURSE qt CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.cpp")
-    set(${out} ${ui} ${qt} PARENT_SCOPE)
+    set(${out} ${ui} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,6 @@
-#include "ApplicationBundle.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
 #include "FuzzSupport.h"
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 
 using namespace nuvek;
 using fuzz::fail;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "PlistValue.h"
+#include "platform/PlistValue.h"
 
 // What the fuzz targets share: a verdict that stops the run, a comparison of values, and a
 // scratch folder for the readers that take files.

@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 
 using namespace nuvek;
 using fuzz::fail;

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
-#include "PlistCodec.h"
-#include "linux/PlistUserDefaults.h"
+#include "platform/PlistCodec.h"
+#include "platform/linux/PlistUserDefaults.h"
 
 using namespace nuvek;
 using fuzz::fail;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 
 using namespace nuvek;
 using Array = PlistValue::Array;

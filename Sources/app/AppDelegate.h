@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "AppModel.h"
-#include "Clock.h"
-#include "MainQueue.h"
-#include "NotificationCenter.h"
-#include "ProcessActivities.h"
-#include "Screens.h"
-#include "WindowRect.h"
-#include "WorkItem.h"
-#include "app/HelperProgram.h"
-#include "app/MemoryFigures.h"
-#include "app/MenuAction.h"
-#include "app/MenuDescription.h"
 #include "app/StatusBar.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/MemoryFigures.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProcessActivities.h"
+#include "platform/Screens.h"
+#include "platform/WindowRect.h"
+#include "platform/WorkItem.h"
+#include "shell/HelperProgram.h"
+#include "shell/MenuAction.h"
+#include "shell/MenuDescription.h"
 
 class QWidget;
 

@@ -3,12 +3,12 @@
 
 #include <QWidget>
 
+#include "AppModel.h"
 #include "app/AppDelegate.h"
 #include "app/ClassicTabSwitcherPanelWindow.h"
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowPlacement.h"
-#include "AppModel.h"
+#include "shell/MainWindowPlacement.h"
 
 namespace nuvek {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AppModel.h"
 #include "app/AppDelegate.h"
-#include "app/FormatBytes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
-#include "AppModel.h"
+#include "shell/FormatBytes.h"
 
 namespace nuvek {
 

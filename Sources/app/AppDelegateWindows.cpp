@@ -14,9 +14,9 @@
 #include "app/CloseWindowKeyMonitor.h"
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowPlacement.h"
 #include "app/QtMenuRenderer.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/MainWindowPlacement.h"
 #include "ui/RootView.h"
 
 namespace nuvek {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/CloseWindowShortcut.h"
+#include "shell/CloseWindowShortcut.h"
 
 namespace nuvek {
 

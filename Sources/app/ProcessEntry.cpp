@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "Environment.h"
-#include "FileIO.h"
-#include "SingleInstanceLock.h"
+#include "AppModel.h"
 #include "app/AppDelegate.h"
-#include "app/CapsEntryKeyImportCommand.h"
-#include "app/LaunchOptions.h"
-#include "shell/NotificationNames.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
-#include "linux/SystemClock.h"
-#include "linux/SystemPaths.h"
-#include "qt/DBusNotificationCenter.h"
-#include "qt/SessionBusInstance.h"
+#include "platform/Environment.h"
+#include "platform/FileIO.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemPaths.h"
+#include "platform/posix/SingleInstanceLock.h"
+#include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/SessionBusInstance.h"
 #include "shell/AppDiagnostics.h"
-#include "AppModel.h"
+#include "shell/CapsEntryKeyImportCommand.h"
+#include "shell/LaunchOptions.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek {
 
@@ -51,7 +51,8 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 
     ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime);
     AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
-                                                   paths, processEnvironment(), nullptr});
+                                                   paths, processEnvironment(), nullptr,
+                                                   program.model.threads});
     if (!program.sessionBus->isConnected()) {
         AppDiagnostics::log("distributed_notifications_unavailable",
                             {{"reason", program.sessionBus->unavailableReason()}});

@@ -5,29 +5,55 @@
 
 #include <unistd.h>
 
-#include "app/SystemMemorySample.h"
+#include <cstdlib>
 #include "app/TrayStatusBar.h"
-#include "linux/ApplicationBundleFileReader.h"
-#include "linux/LocalNotificationCenter.h"
-#include "linux/PlistUserDefaults.h"
-#include "linux/PosixProcessRunner.h"
-#include "linux/ProcProcessList.h"
-#include "linux/RandomUuidSource.h"
-#include "linux/SystemClock.h"
-#include "linux/ThreadSleeper.h"
-#include "qt/DBusNotificationCenter.h"
-#include "qt/QtMainQueue.h"
-#include "qt/QtPasteboard.h"
-#include "qt/QtScreens.h"
-#include "qt/QtUrlOpener.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimDesktop.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
-#include "sim/SimKeyEventPoster.h"
-#include "sim/SimProcessActivities.h"
-#include "sim/SimProcessRunner.h"
-#include "sim/SimWorkspace.h"
+#include "platform/linux/LocalNotificationCenter.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/ProcProcessList.h"
+#include "platform/linux/RandomUuidSource.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemMemorySample.h"
+#include "platform/linux/ThreadSleeper.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtScreens.h"
+#include "platform/qt/QtUrlOpener.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimKeyEventPoster.h"
+#include "platform/sim/SimProcessActivities.h"
+#include "platform/sim/SimProcessRunner.h"
+#include "platform/sim/SimWorkspace.h"
+
+#include "platform/linux/LocalNotificationCenter.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/ProcProcessList.h"
+#include "platform/linux/RandomUuidSource.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemMemorySample.h"
+#include "platform/linux/SystemPaths.h"
+#include "platform/linux/SystemThreadFactory.h"
+#include "platform/linux/ThreadSleeper.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtScreens.h"
+#include "platform/qt/QtUrlOpener.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimKeyEventPoster.h"
+#include "platform/sim/SimProcessActivities.h"
+#include "platform/sim/SimProcessRunner.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace nuvek {
 
@@ -63,6 +89,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.accessibility = accessibility;
     env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(*mainQueue);
     env.eventTapFactory = std::make_shared<SimEventTaps>(/*keepHistory=*/false);
+    env.threads = std::make_shared<SystemThreadFactory>();
     env.notificationCenter = local;
     env.distributedNotificationCenter = program.sessionBus;
     env.urlOpener = std::make_shared<QtUrlOpener>();

@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "AppModelEnvironment.h"
-#include "Paths.h"
 #include "app/AppDelegate.h"
+#include "platform/Paths.h"
+#include "AppModel.h"
 
 namespace nuvek {
 

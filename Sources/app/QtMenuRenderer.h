@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/MenuAction.h"
-#include "app/MenuDescription.h"
+#include "shell/MenuAction.h"
+#include "shell/MenuDescription.h"
 
 class QMenu;
 class QMenuBar;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/MenuAction.h"
 #include "app/StatusItem.h"
+#include "shell/MenuAction.h"
 
 namespace nuvek {
 

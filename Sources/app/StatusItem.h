@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "app/MenuAction.h"
-#include "app/MenuDescription.h"
+#include "shell/MenuAction.h"
+#include "shell/MenuDescription.h"
 
 namespace nuvek {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "MainQueue.h"
-#include "Pasteboard.h"
-#include "WorkItem.h"
+#include "platform/MainQueue.h"
+#include "platform/Pasteboard.h"
+#include "platform/WorkItem.h"
 
 namespace nuvek {
 

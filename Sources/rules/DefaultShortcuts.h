@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "UuidSource.h"
+#include "platform/UuidSource.h"
 #include "rules/ShortcutItem.h"
 
 namespace nuvek {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 namespace nuvek {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "rules/ShortcutItem.h"
 
 namespace nuvek {

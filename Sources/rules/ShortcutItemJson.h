@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Expected.h"
+#include "platform/Expected.h"
 #include "rules/ShortcutItem.h"
 
 namespace nuvek {

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include "linux/ThreadSerialQueue.h"
 #include "shell/EventsLogFile.h"
 
 namespace nuvek {
@@ -61,12 +60,11 @@ std::shared_ptr<const Configuration> currentConfiguration() {
     return s.configuration;
 }
 
-std::shared_ptr<SerialQueue> defaultQueue() {
+std::shared_ptr<SerialQueue> defaultQueue(ThreadFactory* threads) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.defaultQueue) {
-        s.defaultQueue =
-            std::make_shared<ThreadSerialQueue>(std::string(AppDiagnostics::queueLabel));
+    if (!s.defaultQueue && threads) {
+        s.defaultQueue = threads->makeSerialQueue(std::string(AppDiagnostics::queueLabel));
     }
     return s.defaultQueue;
 }
@@ -125,9 +123,11 @@ void logWith(MakeLine makeLine, bool mayWake) {
         // waiting, the others find nothing left.
         config.queue->async([file] { file->writePending(); });
     } else if (noWriteLoop) {
+        const std::shared_ptr<SerialQueue> loopQueue = defaultQueue(config.threads.get());
+        if (!loopQueue) return;
         // The facility's own queue runs a write loop for as long as the log is on. Waking a
         // thread for every line would cost a key press more than everything else the log does.
-        defaultQueue()->async([file, configuration] {
+        loopQueue->async([file, configuration] {
             file->runWriteLoop(kWriteLoopTiming,
                                [&configuration] { return enabledIn(*configuration); });
         });

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "Clock.h"
-#include "Environment.h"
-#include "Paths.h"
-#include "SerialQueue.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
+#include "platform/SerialQueue.h"
+#include "platform/ThreadFactory.h"
+#include "platform/UserDefaults.h"
 
 namespace nuvek {
 
@@ -23,11 +24,13 @@ struct AppDiagnosticsConfig {
     std::shared_ptr<const Clock> clock;
     Paths paths;
     EnvironmentLookup environment;
-    // Where lines are appended: a queue handed in gets one job per line. When empty, a serial
-    // queue on its own thread labelled "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use;
+    // Where lines are appended: a queue handed in gets one job per line. When empty, `threads` makes a
+    // serial queue on its own thread labelled "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use;
     // while the log is on it runs a write loop that also finds new lines by itself, so that lines
-    // logged in a burst wake no thread. Nothing else may use that queue.
+    // logged in a burst wake no thread. With neither,
+    // nothing is written. Nothing else may use that queue.
     std::shared_ptr<SerialQueue> queue;
+    std::shared_ptr<ThreadFactory> threads;
 };
 
 // The opt-in events log: one line per event in ~/Library/Logs/nuvek-hotkeys/events.log.

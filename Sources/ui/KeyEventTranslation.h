@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "InputEvent.h"
+#include "platform/InputEvent.h"
 
 class QKeyEvent;
 

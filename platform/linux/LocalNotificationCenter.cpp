@@ -1,4 +1,4 @@
-#include "linux/LocalNotificationCenter.h"
+#include "platform/linux/LocalNotificationCenter.h"
 
 #include <algorithm>
 

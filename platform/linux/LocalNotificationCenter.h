@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "linux/PlistUserDefaults.h"
+#include "platform/linux/PlistUserDefaults.h"
 
 #include <time.h>
 
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "FileIO.h"
-#include "PlistCodec.h"
+#include "platform/FileIO.h"
+#include "platform/PlistCodec.h"
 
 namespace nuvek {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "Clock.h"
-#include "Paths.h"
-#include "UserDefaults.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "linux/PosixProcessRunner.h"
+#include "platform/linux/PosixProcessRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileIO.h"
+#include "platform/FileIO.h"
 
 extern char** environ;
 

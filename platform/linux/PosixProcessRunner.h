@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ProcessRunner.h"
+#include "platform/ProcessRunner.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "linux/ProcProcessList.h"
+#include "platform/linux/ProcProcessList.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessList.h"
+#include "platform/ProcessList.h"
 
 namespace nuvek {
 

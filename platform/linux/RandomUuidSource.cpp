@@ -1,4 +1,4 @@
-#include "linux/RandomUuidSource.h"
+#include "platform/linux/RandomUuidSource.h"
 
 #include <sys/random.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UuidSource.h"
+#include "platform/UuidSource.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "linux/RunLoopMainQueue.h"
+#include "platform/linux/RunLoopMainQueue.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "Clock.h"
-#include "MainQueue.h"
-#include "TimedWorkList.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/TimedWorkList.h"
 
 namespace nuvek {
 

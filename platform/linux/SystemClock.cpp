@@ -1,4 +1,4 @@
-#include "linux/SystemClock.h"
+#include "platform/linux/SystemClock.h"
 
 #include <time.h>
 

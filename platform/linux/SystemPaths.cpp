@@ -1,4 +1,4 @@
-#include "linux/SystemPaths.h"
+#include "platform/linux/SystemPaths.h"
 
 #include <pwd.h>
 #include <unistd.h>

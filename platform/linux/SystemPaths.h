@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Environment.h"
-#include "Paths.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
 
 namespace nuvek {
 

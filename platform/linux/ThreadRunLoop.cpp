@@ -1,4 +1,4 @@
-#include "linux/ThreadRunLoop.h"
+#include "platform/linux/ThreadRunLoop.h"
 
 #include <utility>
 

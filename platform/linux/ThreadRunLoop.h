@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "linux/ThreadSerialQueue.h"
+#include "platform/linux/ThreadSerialQueue.h"
 
 #include <pthread.h>
 

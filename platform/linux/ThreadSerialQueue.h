@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "SerialQueue.h"
+#include "platform/SerialQueue.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "linux/ThreadSleeper.h"
+#include "platform/linux/ThreadSleeper.h"
 
 #include <time.h>
 

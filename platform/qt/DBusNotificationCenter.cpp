@@ -1,4 +1,4 @@
-#include "qt/DBusNotificationCenter.h"
+#include "platform/qt/DBusNotificationCenter.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -9,7 +9,7 @@
 #include <charconv>
 #include <type_traits>
 
-#include "qt/DBusSignalReceiver.h"
+#include "platform/qt/DBusSignalReceiver.h"
 
 namespace nuvek {
 

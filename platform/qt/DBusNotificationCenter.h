@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 namespace nuvek {
 

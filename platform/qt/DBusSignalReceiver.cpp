@@ -1,4 +1,4 @@
-#include "qt/DBusSignalReceiver.h"
+#include "platform/qt/DBusSignalReceiver.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "qt/QtAlerts.h"
+#include "platform/qt/QtAlerts.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "qt/QtMainQueue.h"
+#include "platform/qt/QtMainQueue.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "MainQueue.h"
+#include "platform/MainQueue.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "qt/QtPasteboard.h"
+#include "platform/qt/QtPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "qt/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-#include "Screens.h"
+#include "platform/Screens.h"
 
 class QScreen;
 

@@ -1,4 +1,4 @@
-#include "qt/QtUrlOpener.h"
+#include "platform/qt/QtUrlOpener.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "qt/SessionBusInstance.h"
+#include "platform/qt/SessionBusInstance.h"
 
 #include <QDBusConnectionInterface>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "sim/ManualMainQueue.h"
+#include "platform/sim/ManualMainQueue.h"
 
 #include <algorithm>
 

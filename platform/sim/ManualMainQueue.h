@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "MainQueue.h"
-#include "TimedWorkList.h"
-#include "sim/ManualClock.h"
+#include "platform/MainQueue.h"
+#include "platform/TimedWorkList.h"
+#include "platform/sim/ManualClock.h"
 
 namespace nuvek {
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "SerialQueue.h"
+#include "platform/SerialQueue.h"
 
 namespace nuvek {
 

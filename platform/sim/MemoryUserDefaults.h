@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 namespace nuvek {
 

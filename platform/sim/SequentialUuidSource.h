@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "UuidSource.h"
+#include "platform/UuidSource.h"
 
 namespace nuvek {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Accessibility.h"
+#include "platform/Accessibility.h"
 
 namespace nuvek {
 

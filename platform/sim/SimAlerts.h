@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 namespace nuvek {
 

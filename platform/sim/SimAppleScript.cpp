@@ -1,4 +1,4 @@
-#include "sim/SimAppleScript.h"
+#include "platform/sim/SimAppleScript.h"
 
 #include <charconv>
 #include <optional>

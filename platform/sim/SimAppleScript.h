@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ProcessRunner.h"
-#include "sim/SimDesktop.h"
+#include "platform/ProcessRunner.h"
+#include "platform/sim/SimDesktop.h"
 
 namespace nuvek {
 

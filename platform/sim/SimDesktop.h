@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "Accessibility.h"
-#include "AccessibilityElements.h"
-#include "Clock.h"
-#include "InputEvent.h"
-#include "Pasteboard.h"
-#include "Screens.h"
-#include "WindowList.h"
-#include "sim/SimWorkspace.h"
+#include "platform/Accessibility.h"
+#include "platform/AccessibilityElements.h"
+#include "platform/Clock.h"
+#include "platform/InputEvent.h"
+#include "platform/Pasteboard.h"
+#include "platform/Screens.h"
+#include "platform/WindowList.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace nuvek {
 

@@ -1,4 +1,4 @@
-#include "sim/SimDesktop.h"
+#include "platform/sim/SimDesktop.h"
 
 #include <algorithm>
 

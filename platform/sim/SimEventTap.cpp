@@ -1,4 +1,4 @@
-#include "sim/SimEventTap.h"
+#include "platform/sim/SimEventTap.h"
 
 namespace nuvek {
 namespace {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "EventTap.h"
-#include "RunLoop.h"
+#include "platform/EventTap.h"
+#include "platform/RunLoop.h"
 
 namespace nuvek {
 

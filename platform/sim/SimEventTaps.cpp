@@ -1,4 +1,4 @@
-#include "sim/SimEventTaps.h"
+#include "platform/sim/SimEventTaps.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <vector>
 
-#include "EventTapFactory.h"
-#include "InputEvent.h"
-#include "sim/SimEventTap.h"
+#include "platform/EventTapFactory.h"
+#include "platform/InputEvent.h"
+#include "platform/sim/SimEventTap.h"
 
 namespace nuvek {
 

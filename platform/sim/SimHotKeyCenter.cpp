@@ -1,4 +1,4 @@
-#include "sim/SimHotKeyCenter.h"
+#include "platform/sim/SimHotKeyCenter.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "HotKeyCenter.h"
-#include "MainQueue.h"
+#include "platform/HotKeyCenter.h"
+#include "platform/MainQueue.h"
 
 namespace nuvek {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "KeyEventPoster.h"
+#include "platform/KeyEventPoster.h"
 
 namespace nuvek {
 

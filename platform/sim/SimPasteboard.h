@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Pasteboard.h"
+#include "platform/Pasteboard.h"
 
 namespace nuvek {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessActivities.h"
+#include "platform/ProcessActivities.h"
 
 namespace nuvek {
 

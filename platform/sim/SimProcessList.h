@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ProcessList.h"
+#include "platform/ProcessList.h"
 
 namespace nuvek {
 

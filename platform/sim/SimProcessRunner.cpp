@@ -1,4 +1,4 @@
-#include "sim/SimProcessRunner.h"
+#include "platform/sim/SimProcessRunner.h"
 
 #include <signal.h>
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "ProcessRunner.h"
-#include "sim/ManualClock.h"
-#include "sim/SimAppleScript.h"
+#include "platform/ProcessRunner.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/SimAppleScript.h"
 
 namespace nuvek {
 

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "Sleeper.h"
-#include "sim/ManualClock.h"
+#include "platform/Sleeper.h"
+#include "platform/sim/ManualClock.h"
 
 namespace nuvek {
 

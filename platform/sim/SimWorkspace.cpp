@@ -1,4 +1,4 @@
-#include "sim/SimWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 
 #include <algorithm>
 #include <utility>

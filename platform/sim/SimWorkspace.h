@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Workspace.h"
+#include "platform/Workspace.h"
 
 namespace nuvek {
 

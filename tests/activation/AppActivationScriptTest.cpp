@@ -1,4 +1,4 @@
-#include "hotkeys/AppActivationScript.h"
+#include "hotkeys/activation/AppActivationScript.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "ShellFixture.h"
-#include "app/CloseWindowShortcut.h"
 
 namespace nuvek::test {
 namespace {
@@ -81,26 +80,6 @@ TEST_F(MainWindowTest, AResizedWindowWithinTheTolerancesKeepsItsFrame) {
     window.setGeometry(0, 0, 1400, 800);
     shell.showWindow();
     EXPECT_EQ(frameOf(window), (WindowRect{160, 81, 1120, 738}));
-}
-
-TEST(CloseWindowShortcutTest, OnlyThePrimaryModifierAloneWithW) {
-    struct Case {
-        KeyDownModifiers modifiers;
-        std::string characters;
-        bool closes;
-    };
-    const Case cases[] = {
-        {{.command = true}, "w", true},
-        {{.command = true}, "W", true},
-        {{.shift = true, .command = true}, "w", false},
-        {{.option = true, .command = true}, "w", false},
-        {{.control = true, .command = true}, "w", false},
-        {{}, "w", false},
-        {{.command = true}, "q", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(isCloseWindowShortcut(c.modifiers, c.characters), c.closes) << c.characters;
-    }
 }
 
 TEST_F(MainWindowTest, CommandWClosesTheFrontWindowAndPassesOnOtherwise) {

@@ -15,8 +15,8 @@
 #include "app/OpenPanelDialog.h"
 #include "app/TrayStatusBar.h"
 #include "app/TrayStatusItemView.h"
-#include "qt/QtMainQueue.h"
-#include "qt/QtScreens.h"
+#include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtScreens.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

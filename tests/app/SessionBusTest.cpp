@@ -20,9 +20,9 @@
 #include <memory>
 #include <mutex>
 
-#include "SingleInstanceLock.h"
-#include "linux/PosixProcessRunner.h"
-#include "qt/DBusNotificationCenter.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "platform/posix/SingleInstanceLock.h"
+#include "platform/qt/DBusNotificationCenter.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek::test {

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "NotificationCenter.h"
-#include "ProcessActivities.h"
-#include "ProcessList.h"
-#include "ProcessRunner.h"
-#include "Screens.h"
 #include "app/StatusBar.h"
-#include "linux/LocalNotificationCenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProcessActivities.h"
+#include "platform/ProcessList.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Screens.h"
+#include "platform/linux/LocalNotificationCenter.h"
 
 namespace nuvek::test {
 

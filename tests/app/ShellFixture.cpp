@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "platform/sim/InlineSerialQueue.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
 
 namespace nuvek::test {
 

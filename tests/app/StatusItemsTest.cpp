@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "ShellFixture.h"
-#include "app/FormatBytes.h"
-#include "app/SystemMemorySample.h"
+#include "platform/linux/SystemMemorySample.h"
+#include "shell/FormatBytes.h"
 #include "shell/NotificationNames.h"
 
 namespace nuvek::test {
@@ -133,31 +133,6 @@ TEST_F(StatusItemsTest, PausingFromTheMenuChangesItsTitle) {
     statusBar->choose(primary(), MenuAction::togglePaused);
     EXPECT_TRUE(model().isPaused.get());
     EXPECT_EQ(primary().menu()->items.at(7).title, "启用后台快捷键");
-}
-
-TEST(FormatBytesTest, OneThousandTwentyFourBased) {
-    const std::pair<std::uint64_t, std::string> cases[] = {
-        {0, "0 KB"},
-        {1, "0 KB"},
-        {1023, "1 KB"},
-        {1048575, "1024 KB"},
-        {1048576, "1.0 MB"},
-        {1073741823, "1024.0 MB"},
-        {1073741824, "1.0 GB"},
-        {17179869184ULL, "16.0 GB"},
-    };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(formatBytes(bytes), text) << bytes;
-}
-
-TEST(SystemMemorySampleTest, UsedIsTotalMinusAvailable) {
-    const MemoryFigures figures = memoryFiguresFromMeminfo(
-        "MemTotal:       16384 kB\nMemFree:         1024 kB\nMemAvailable:    2048 kB\n");
-    EXPECT_EQ(figures, (MemoryFigures{16777216, 14680064, "偏高"}));
-    EXPECT_EQ(memoryFiguresFromMeminfo("MemTotal: 100 kB\nMemAvailable: 5 kB\n").pressureTitle,
-              "紧张");
-    EXPECT_EQ(memoryFiguresFromMeminfo("MemTotal: 100 kB\n"), MemoryFigures{});
-    EXPECT_EQ(memoryFiguresFromMeminfo("garbage"), MemoryFigures{});
-    EXPECT_GT(sampleSystemMemory().totalBytes, 0u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "app/SystemMemorySample.h"
+#include "platform/linux/SystemMemorySample.h"
 #include "support/CountingAllocationFunctions.h"
 
 namespace nuvek::test {

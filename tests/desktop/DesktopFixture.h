@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "hotkeys/WindowAccess.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimDesktop.h"
-#include "sim/SimKeyEventPoster.h"
-#include "sim/SimPasteboard.h"
-#include "sim/SimProcessRunner.h"
-#include "sim/SimSleeper.h"
-#include "sim/SimWorkspace.h"
+#include "hotkeys/executors/WindowAccess.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimKeyEventPoster.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimProcessRunner.h"
+#include "platform/sim/SimSleeper.h"
+#include "platform/sim/SimWorkspace.h"
 #include "support/VirtualTime.h"
 
 namespace nuvek::test {

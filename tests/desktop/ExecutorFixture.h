@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/PosixProcessRunner.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "support/DesktopModelFixture.h"
 
 namespace nuvek::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExecutorFixture.h"
-#include "hotkeys/WebAddress.h"
+#include "hotkeys/executors/WebAddress.h"
 
 namespace nuvek::test {
 namespace {

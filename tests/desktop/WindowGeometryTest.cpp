@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "hotkeys/SystemEventsWindowScript.h"
-#include "hotkeys/WindowGeometry.h"
+#include "hotkeys/executors/SystemEventsWindowScript.h"
+#include "hotkeys/executors/WindowGeometry.h"
 
 namespace nuvek {
 namespace {

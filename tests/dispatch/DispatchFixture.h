@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "FileIO.h"
 #include "desktop/ExecutorFixture.h"
-#include "linux/LocalNotificationCenter.h"
+#include "platform/FileIO.h"
+#include "platform/linux/LocalNotificationCenter.h"
 #include "rules/HotkeyText.h"
 #include "rules/ShortcutItemJson.h"
 

@@ -11,14 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "hotkeys/HotkeyManager.h"
+#include "hotkeys/engine/HotkeyManager.h"
+#include "platform/linux/SystemThreadFactory.h"
+#include "platform/sim/InlineSerialQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHotKeyCenter.h"
 #include "rules/HotkeyText.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SimAccessibility.h"
-#include "sim/SimEventTaps.h"
-#include "sim/SimHotKeyCenter.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualTime.h"
 
@@ -106,7 +107,7 @@ class HotkeyEngineTest : public ::testing::Test {
     std::unique_ptr<HotkeyManager> makeEngine() { return makeEngine(accessibility); }
     std::unique_ptr<HotkeyManager> makeEngine(const Accessibility& trust) {
         return std::make_unique<HotkeyManager>(
-            hotKeys, taps, trust, *time.clock, time.queue,
+            hotKeys, taps, trust, *time.clock, time.queue, threads,
             [this](const ShortcutItem& item, HotkeyTriggerContext context) {
                 std::lock_guard lock(mutex);
                 triggers.push_back({item.id, context.openAppActivateOnly, time.now(),
@@ -148,6 +149,7 @@ class HotkeyEngineTest : public ::testing::Test {
     SimHotKeyCenter hotKeys{time.queue};
     SimEventTaps taps;
     SimAccessibility accessibility{true};
+    SystemThreadFactory threads;
     std::mutex mutex;  // guards triggers
     std::vector<AcceptedTrigger> triggers;
     std::vector<std::string> notices;

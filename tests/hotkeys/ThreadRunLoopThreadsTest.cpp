@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "linux/ThreadRunLoop.h"
+#include "platform/linux/ThreadRunLoop.h"
 
 namespace nuvek {
 namespace {

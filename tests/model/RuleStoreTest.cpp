@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "linux/PlistUserDefaults.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/sim/InlineSerialQueue.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/ShortcutItemJson.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
 #include "support/ModelFixture.h"
 
 namespace nuvek::test {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "sim/SimWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace nuvek {
 namespace {

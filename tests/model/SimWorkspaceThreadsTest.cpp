@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/SimWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace nuvek {
 namespace {

@@ -1,8 +1,9 @@
-#include "ApplicationBundle.h"
+#include "platform/ApplicationBundle.h"
 
 #include <gtest/gtest.h>
 
 #include "BinaryPlistBytes.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "FileIO.h"
+#include "platform/FileIO.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "linux/RunLoopMainQueue.h"
-#include "linux/SystemClock.h"
+#include "platform/linux/RunLoopMainQueue.h"
+#include "platform/linux/SystemClock.h"
 #include "support/VirtualTime.h"
 
 namespace nuvek {

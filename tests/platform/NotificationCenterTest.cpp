@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "linux/LocalNotificationCenter.h"
+#include "platform/linux/LocalNotificationCenter.h"
 
 namespace nuvek {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "BinaryPlistBytes.h"
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 
 namespace nuvek {
 namespace {

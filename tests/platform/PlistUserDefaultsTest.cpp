@@ -1,4 +1,4 @@
-#include "linux/PlistUserDefaults.h"
+#include "platform/linux/PlistUserDefaults.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "BinaryPlistBytes.h"
-#include "sim/ManualClock.h"
+#include "platform/sim/ManualClock.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

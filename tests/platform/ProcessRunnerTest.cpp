@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "linux/PosixProcessRunner.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

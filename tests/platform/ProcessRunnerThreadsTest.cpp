@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "linux/PosixProcessRunner.h"
-#include "sim/ManualMainQueue.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "platform/sim/ManualMainQueue.h"
 
 namespace nuvek {
 namespace {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "linux/RunLoopMainQueue.h"
-#include "linux/SystemClock.h"
-#include "linux/ThreadSerialQueue.h"
-#include "sim/ManualMainQueue.h"
+#include "platform/linux/RunLoopMainQueue.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadSerialQueue.h"
+#include "platform/sim/ManualMainQueue.h"
 
 namespace nuvek {
 namespace {

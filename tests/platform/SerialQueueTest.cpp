@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "linux/ThreadSerialQueue.h"
-#include "sim/ManualSerialQueue.h"
+#include "platform/linux/ThreadSerialQueue.h"
+#include "platform/sim/ManualSerialQueue.h"
 
 namespace nuvek {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim/SimEventTaps.h"
+#include "platform/sim/SimEventTaps.h"
 
 namespace nuvek {
 namespace {

@@ -1,9 +1,9 @@
-#include "sim/SimHotKeyCenter.h"
+#include "platform/sim/SimHotKeyCenter.h"
 
 #include <gtest/gtest.h>
 
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
 
 namespace nuvek {
 namespace {

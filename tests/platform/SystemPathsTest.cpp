@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "linux/SystemPaths.h"
+#include "platform/linux/SystemPaths.h"
 
 namespace nuvek {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "linux/RandomUuidSource.h"
-#include "sim/SequentialUuidSource.h"
+#include "platform/linux/RandomUuidSource.h"
+#include "platform/sim/SequentialUuidSource.h"
 
 namespace nuvek {
 namespace {

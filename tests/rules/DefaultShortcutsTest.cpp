@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "platform/sim/SequentialUuidSource.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/HotkeyText.h"
 #include "rules/WindowPreset.h"
-#include "sim/SequentialUuidSource.h"
 
 namespace nuvek {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/sim/MemoryUserDefaults.h"
 #include "rules/DeletedShortcutNames.h"
-#include "sim/MemoryUserDefaults.h"
 
 namespace nuvek {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "platform/sim/MemoryUserDefaults.h"
+#include "platform/sim/SequentialUuidSource.h"
 #include "rules/DefaultShortcuts.h"
 #include "rules/ShortcutDefaultBaseline.h"
-#include "sim/MemoryUserDefaults.h"
-#include "sim/SequentialUuidSource.h"
 
 namespace nuvek {
 namespace {

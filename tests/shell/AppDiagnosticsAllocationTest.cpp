@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "linux/PlistUserDefaults.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/sim/InlineSerialQueue.h"
+#include "platform/sim/ManualClock.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
-#include "sim/ManualClock.h"
 #include "support/CountingAllocationFunctions.h"
 #include "support/TemporaryFolder.h"
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "sim/ManualClock.h"
-#include "sim/ManualSerialQueue.h"
-#include "sim/MemoryUserDefaults.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualSerialQueue.h"
+#include "platform/sim/MemoryUserDefaults.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

@@ -9,11 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "linux/PlistUserDefaults.h"
+#include "platform/linux/PlistUserDefaults.h"
+#include "platform/linux/SystemThreadFactory.h"
+#include "platform/sim/InlineSerialQueue.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/MemoryUserDefaults.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
-#include "sim/ManualClock.h"
-#include "sim/MemoryUserDefaults.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {
@@ -60,7 +61,8 @@ AppDiagnosticsConfig configFor(const Paths& paths, std::shared_ptr<UserDefaults>
     return {.defaults = std::move(defaults),
             .clock = std::make_shared<ManualClock>(1000.0),
             .paths = paths,
-            .environment = [](const std::string&) { return std::optional<std::string>(); }};
+            .environment = [](const std::string&) { return std::optional<std::string>(); },
+            .threads = std::make_shared<SystemThreadFactory>()};
 }
 
 TEST(AppDiagnosticsThreads, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "linux/ThreadSerialQueue.h"
+#include "platform/linux/ThreadSerialQueue.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sim/InlineSerialQueue.h"
 #include "shell/AppDiagnostics.h"
-#include "sim/InlineSerialQueue.h"
 
 namespace nuvek::test {
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "AppModel.h"
-#include "sim/SimDesktop.h"
-#include "sim/SimKeyEventPoster.h"
-#include "sim/SimProcessRunner.h"
-#include "sim/SimSleeper.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimKeyEventPoster.h"
+#include "platform/sim/SimProcessRunner.h"
+#include "platform/sim/SimSleeper.h"
 #include "support/ModelFixture.h"
 
 namespace nuvek::test {

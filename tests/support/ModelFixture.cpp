@@ -1,6 +1,6 @@
 #include "support/ModelFixture.h"
 
-#include "PlistCodec.h"
+#include "platform/PlistCodec.h"
 #include "rules/ShortcutItemJson.h"
 #include "shell/AppDiagnostics.h"
 
@@ -42,6 +42,7 @@ AppModelEnvironment ModelFixture::environment() {
     env.accessibility = accessibility;
     env.hotKeyCenter = hotKeys;
     env.eventTapFactory = taps;
+    env.threads = std::make_shared<SystemThreadFactory>();
     env.notificationCenter = std::make_shared<LocalNotificationCenter>();
     env.distributedNotificationCenter = std::make_shared<LocalNotificationCenter>();
     env.urlOpener = opener;

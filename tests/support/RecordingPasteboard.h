@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Pasteboard.h"
+#include "platform/Pasteboard.h"
 
 namespace nuvek::test {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 namespace nuvek::test {
 

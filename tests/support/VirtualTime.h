@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "sim/ManualClock.h"
-#include "sim/ManualMainQueue.h"
+#include "platform/sim/ManualClock.h"
+#include "platform/sim/ManualMainQueue.h"
 
 namespace nuvek::test {
 

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include "AppModel.h"
+#include "AppModelInternals.h"
+#include "hotkeys/activation/OpenAppTargetText.h"
+#include "rules/MakerSite.h"
+#include "rules/TargetPrefixes.h"
+#include "rules/Utf8Text.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kBrowserWords = {
+    "browser", "浏览器", "safari", "firefox", "edge", "brave", "arc", "opera", "vivaldi", "360",
+};
+
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+template <class Matches>
+std::optional<RunningApplication> bestRunning(const Workspace& workspace, Matches matches) {
+    std::optional<RunningApplication> best;
+    int bestScore = -1;
+    for (auto& app : workspace.runningApplications()) {
+        if (app.isTerminated || !matches(app)) continue;
+        const int score = AppModel::appSelectionScore(app);
+        if (score > bestScore) {
+            bestScore = score;
+            best = std::move(app);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+const std::vector<AppModel::ApplicationEntry>& AppModel::applicationEntries(
+    const std::filesystem::path& folder) const {
+    auto [found, inserted] = lookupMemo_->listings.try_emplace(folder.native());
+    if (!inserted) return found->second;
+    std::vector<ApplicationEntry>& entries = found->second;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path& url = it->path();
+        const std::string name = url.filename().string();
+        if (name.starts_with('.') || url.extension() != ".app") continue;
+        entries.push_back({url, normalizedApplicationName(url.stem().string())});
+    }
+    // A folder's listing order is the file system's; name order keeps it the same everywhere.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.url.native() < b.url.native(); });
+    return entries;
+}
+
+const AppModel::BundleFacts& AppModel::bundleFactsAt(const std::filesystem::path& url) const {
+    auto [found, inserted] = lookupMemo_->bundles.try_emplace(url.native());
+    BundleFacts& facts = found->second;
+    if (!inserted) return facts;
+    if (auto bundle = env_.bundles->read(url)) {
+        facts.exists = true;
+        facts.bundleIdentifier = bundle->bundleIdentifier();
+        facts.displayName = bundle->string("CFBundleDisplayName");
+        facts.bundleName = bundle->string("CFBundleName");
+        if (facts.displayName) {
+            facts.comparableDisplayName = normalizedApplicationName(*facts.displayName);
+        }
+        if (facts.bundleName)
+            facts.comparableBundleName = normalizedApplicationName(*facts.bundleName);
+    }
+    return facts;
+}
+
+std::optional<std::filesystem::path> AppModel::installedApplicationURL(
+    std::string_view name) const {
+    const std::string wanted = normalizedApplicationName(name);
+    if (wanted.empty()) return std::nullopt;
+    LookupBatch batch(*this);
+    for (const auto& folder : applicationFolders_.searchOrder()) {
+        for (const auto& entry : applicationEntries(folder)) {
+            if (entry.comparableName == wanted) return entry.url;
+            const BundleFacts& facts = bundleFactsAt(entry.url);
+            if (facts.comparableDisplayName == wanted || facts.comparableBundleName == wanted) {
+                return entry.url;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string AppModel::applicationDisplayName(const std::filesystem::path& url) const {
+    LookupBatch batch(*this);
+    const BundleFacts& facts = bundleFactsAt(url);
+    const std::string fallback = url.stem().string();
+    for (const auto& candidate :
+         {facts.displayName, facts.bundleName, std::optional<std::string>(fallback)}) {
+        if (!candidate) continue;
+        const auto trimmed = trimWhitespace(*candidate);
+        if (!trimmed.empty()) return std::string(trimmed);
+    }
+    return fallback;
+}
+
+int AppModel::appSelectionScore(const RunningApplication& application) {
+    int score = 0;
+    switch (application.activationPolicy) {
+        case ActivationPolicy::regular:
+            score = 100;
+            break;
+        case ActivationPolicy::accessory:
+            score = 20;
+            break;
+        case ActivationPolicy::prohibited:
+            score = 0;
+            break;
+    }
+    if (application.isActive) score += 40;
+    if (!application.isHidden) score += 20;
+    if (application.bundleURL) score += 8;
+    if (application.localizedName) score += 4;
+    return score;
+}
+
+std::optional<RunningApplication> AppModel::preferredRunningApplication(
+    std::string_view bundleID) const {
+    return bestRunning(*env_.workspace, [&](const RunningApplication& app) {
+        return app.bundleIdentifier && *app.bundleIdentifier == bundleID;
+    });
+}
+
+std::optional<RunningApplication> AppModel::preferredRunningApplicationNamed(
+    std::string_view name) const {
+    return bestRunning(*env_.workspace, [&](const RunningApplication& app) {
+        return equalsIgnoringCase(app.localizedName.value_or(""), name);
+    });
+}
+
+std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() const {
+    struct Browser {
+        std::filesystem::path url;
+        std::string displayName;
+    };
+    std::vector<Browser> browsers;
+    LookupBatch batch(*this);
+    for (const auto& folder : applicationFolders_.browserSearchOrder()) {
+        for (const auto& entry : applicationEntries(folder)) {
+            std::string displayName = applicationDisplayName(entry.url);
+            const std::string loweredName = lowercasedAscii(displayName);
+            const std::string loweredID =
+                lowercasedAscii(bundleFactsAt(entry.url).bundleIdentifier.value_or(""));
+            const bool browser =
+                std::any_of(kBrowserWords.begin(), kBrowserWords.end(), [&](std::string_view word) {
+                    return loweredName.find(word) != std::string::npos ||
+                           loweredID.find(word) != std::string::npos;
+                });
+            if (browser) browsers.push_back({entry.url, std::move(displayName)});
+        }
+    }
+    std::stable_sort(browsers.begin(), browsers.end(), [](const Browser& a, const Browser& b) {
+        return a.displayName < b.displayName;
+    });
+    std::vector<std::filesystem::path> urls;
+    for (auto& browser : browsers) urls.push_back(std::move(browser.url));
+    return urls;
+}
+
+std::optional<AppModel::BrowserShortcutTarget> AppModel::preferredBrowserShortcutTarget() const {
+    LookupBatch batch(*this);
+    std::optional<std::filesystem::path> choice;
+    if (auto handler = env_.workspace->urlForApplicationToOpen(kMakerSiteOrigin);
+        handler && fileExists(*handler)) {
+        choice = std::move(handler);
+    } else {
+        for (auto& url : installedBrowserApplicationURLs()) {
+            if (fileExists(url)) {
+                choice = std::move(url);
+                break;
+            }
+        }
+    }
+    if (!choice) return std::nullopt;
+    const auto identifier = bundleFactsAt(*choice).bundleIdentifier;
+    return BrowserShortcutTarget{applicationDisplayName(*choice),
+                                 identifier ? bundleTarget(*identifier) : choice->string()};
+}
+
+bool AppModel::bundleIdentifierExists(std::string_view bundleID) const {
+    return env_.workspace->urlForApplication(bundleID) ||
+           preferredRunningApplication(bundleID).has_value();
+}
+
+}  // namespace nuvek

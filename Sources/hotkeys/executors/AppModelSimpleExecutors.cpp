@@ -1,0 +1,58 @@
+#include "AppModel.h"
+#include "hotkeys/executors/WebAddress.h"
+#include "phrases/PasteboardRestore.h"
+#include "rules/HotkeyText.h"
+
+// The small executors: open a web address, send a key combination to the front application,
+// type a text by pasting it.
+
+namespace nuvek {
+
+namespace {
+
+constexpr std::string_view kPasteCombination = "⌘ V";
+
+}  // namespace
+
+void AppModel::openURL(std::string_view target) {
+    const auto url = webAddressToOpen(target);
+    if (!url) {
+        statusMessage = "网址无效：" + std::string(target);
+        return;
+    }
+    // Whether the desktop accepted it is not looked at, as with the system's own handler.
+    if (env_.urlOpener) env_.urlOpener->openURL(*url);
+}
+
+void AppModel::sendShortcut(std::string_view text) {
+    const auto parsed = parseHotkeyText(text);
+    const auto code = parsed ? keyCode(parsed->key) : std::nullopt;
+    if (!code) {
+        statusMessage = "快捷键转换无效：" + std::string(text);
+        return;
+    }
+    InputEvent event;
+    event.keyCode = static_cast<std::int64_t>(*code);
+    event.flags = cgModifiers(parsed->modifiers);  // exactly these, no others
+    event.type = EventType::keyDown;
+    env_.keyEventPoster->post(event);  // an event that cannot be made is skipped
+    event.type = EventType::keyUp;
+    env_.keyEventPoster->post(event);
+}
+
+void AppModel::insertText(std::string_view text) {
+    if (text.empty()) {
+        statusMessage = "短语内容为空。";
+        return;
+    }
+    const auto previous = env_.pasteboard->string();
+    env_.pasteboard->clearContents();
+    env_.pasteboard->setString(text);
+    sendShortcut(kPasteCombination);
+    statusMessage = "已输入短语。";
+    if (previous) {
+        schedulePasteboardRestore(*env_.mainQueue, env_.pasteboard, std::string(text), *previous);
+    }
+}
+
+}  // namespace nuvek

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "platform/Paths.h"
+
+namespace nuvek {
+
+// The folders in which installed applications are looked up by name, in search order: the
+// shared Applications folder, the user's own, then the system's two. `systemRoot` is "/" in the
+// program; tests point it into a temporary folder.
+struct ApplicationFolders {
+    std::filesystem::path applications;        // /Applications
+    std::filesystem::path userApplications;    // ~/Applications
+    std::filesystem::path systemApplications;  // /System/Applications
+    std::filesystem::path systemUtilities;     // /System/Applications/Utilities
+
+    static ApplicationFolders from(const Paths& paths, const std::filesystem::path& systemRoot) {
+        ApplicationFolders folders;
+        folders.applications = paths.applications;
+        folders.userApplications = paths.home / "Applications";
+        folders.systemApplications = systemRoot / "System" / "Applications";
+        folders.systemUtilities = folders.systemApplications / "Utilities";
+        return folders;
+    }
+
+    // All four, in search order.
+    std::vector<std::filesystem::path> searchOrder() const {
+        return {applications, userApplications, systemApplications, systemUtilities};
+    }
+    // Browsers are not looked for among the utilities.
+    std::vector<std::filesystem::path> browserSearchOrder() const {
+        return {applications, userApplications, systemApplications};
+    }
+
+    bool operator==(const ApplicationFolders&) const = default;
+};
+
+}  // namespace nuvek

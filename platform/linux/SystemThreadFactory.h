@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/ThreadFactory.h"
+
+namespace nuvek {
+
+// Threads of this process, named as the kernel keeps names (the last 15 characters).
+class SystemThreadFactory final : public ThreadFactory {
+  public:
+    std::shared_ptr<SerialQueue> makeSerialQueue(const std::string& label) override;
+    std::thread makeRunLoopThread(const std::string& name, RunLoopBody body) override;
+};
+
+}  // namespace nuvek

@@ -10,7 +10,7 @@ namespace nuvek {
 // stores. An equal value still emits, as observers expect. Reads are plain.
 template <class T>
 class Published {
-public:
+  public:
     Published(WillChangeSignal& signal, T initial = T{})
         : signal_(&signal), value_(std::move(initial)) {}
     Published(const Published&) = delete;
@@ -34,7 +34,7 @@ public:
     const T* operator->() const { return &value_; }
     operator const T&() const { return value_; }
 
-private:
+  private:
     WillChangeSignal* signal_;
     T value_;
 };

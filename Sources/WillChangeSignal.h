@@ -11,12 +11,12 @@ namespace nuvek {
 // The model's one "will change" signal. Every published field emits it just before it stores a
 // new value; the UI subscribes once and schedules a single refresh. Main thread only.
 class WillChangeSignal {
-public:
+  public:
     using Handler = std::function<void()>;
 
     // Ends the subscription when destroyed; may outlive the signal.
     class Subscription {
-    public:
+      public:
         Subscription() = default;
         Subscription(std::weak_ptr<std::vector<std::pair<std::uint64_t, Handler>>> handlers,
                      std::uint64_t id)
@@ -42,7 +42,7 @@ public:
             id_ = 0;
         }
 
-    private:
+      private:
         std::weak_ptr<std::vector<std::pair<std::uint64_t, Handler>>> handlers_;
         std::uint64_t id_ = 0;
     };
@@ -62,7 +62,7 @@ public:
 
     std::uint64_t emitCount() const { return emitCount_; }
 
-private:
+  private:
     std::shared_ptr<std::vector<std::pair<std::uint64_t, Handler>>> handlers_ =
         std::make_shared<std::vector<std::pair<std::uint64_t, Handler>>>();
     std::uint64_t nextId_ = 1;

@@ -11,7 +11,7 @@ namespace nuvek::bench {
 // A fresh temporary folder for one benchmark's home, removed with everything in it at the end.
 // Declare it before the members that write into it, so it goes last.
 class BenchFolder {
-public:
+  public:
     BenchFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "nuvek-bench-XXXXXX").string();
@@ -26,7 +26,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchFolder.h"
 #include <stdlib.h>
+#include "BenchFolder.h"
 
 #include <atomic>
 #include <filesystem>

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "BenchDesktop.h"
-#include "shell/ModuleNames.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/ManualMainQueue.h"
@@ -25,6 +24,7 @@
 #include "platform/sim/SimHotKeyCenter.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimWorkspace.h"
+#include "shell/ModuleNames.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutTableView.h"
 

@@ -1,6 +1,6 @@
-#include "platform/posix/ApplicationBundleFileReader.h"
 #include "FuzzSupport.h"
 #include "platform/PlistCodec.h"
+#include "platform/posix/ApplicationBundleFileReader.h"
 
 using namespace nuvek;
 using fuzz::fail;

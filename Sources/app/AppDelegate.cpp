@@ -1,11 +1,11 @@
 #include "app/AppDelegate.h"
 
+#include "AppModel.h"
 #include "app/ClassicTabSwitcherPanelWindow.h"
 #include "app/CloseWindowKeyMonitor.h"
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
 #include "app/OpenPanelDialog.h"
-#include "AppModel.h"
 
 namespace nuvek {
 

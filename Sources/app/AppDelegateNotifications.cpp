@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "app/AppDelegate.h"
-#include "shell/NotificationNames.h"
-#include "shell/AppDiagnostics.h"
 #include "AppModel.h"
+#include "app/AppDelegate.h"
+#include "shell/AppDiagnostics.h"
+#include "shell/NotificationNames.h"
 
 namespace nuvek {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "AppModel.h"
 #include "AppModelEnvironment.h"
 #include "app/AppDelegate.h"
 #include "platform/Paths.h"
-#include "AppModel.h"
 
 namespace nuvek {
 

@@ -24,11 +24,11 @@ struct AppDiagnosticsConfig {
     std::shared_ptr<const Clock> clock;
     Paths paths;
     EnvironmentLookup environment;
-    // Where lines are appended: a queue handed in gets one job per line. When empty, `threads` makes a
-    // serial queue on its own thread labelled "cn.vorn.nuvek.hotkeys.diagnostics" is made on first use;
-    // while the log is on it runs a write loop that also finds new lines by itself, so that lines
-    // logged in a burst wake no thread. With neither,
-    // nothing is written. Nothing else may use that queue.
+    // Where lines are appended: a queue handed in gets one job per line. When empty, `threads`
+    // makes a serial queue on its own thread labelled "cn.vorn.nuvek.hotkeys.diagnostics" is made
+    // on first use; while the log is on it runs a write loop that also finds new lines by itself,
+    // so that lines logged in a burst wake no thread. With neither, nothing is written. Nothing
+    // else may use that queue.
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<ThreadFactory> threads;
 };
@@ -39,7 +39,7 @@ struct AppDiagnosticsConfig {
 // nothing, so hot paths may log freely. When they are on, a call formats its line and leaves it
 // for the writer (see logOnHotPath()); the file stays open between writes.
 class AppDiagnostics {
-public:
+  public:
     using Field = std::pair<std::string_view, std::string_view>;
     using Fields = std::map<std::string, std::string>;
 

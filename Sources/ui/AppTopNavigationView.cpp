@@ -111,8 +111,7 @@ AppTopNavigationView::AppTopNavigationView(AppModel& model, ModelRefresh& refres
         if (onShowKeepAwake_) onShowKeepAwake_();
     });
     connect(settings_, &QAbstractButton::clicked, this, [this] { model_.showSettings(); });
-    connect(update_, &QAbstractButton::clicked, this,
-            [this] { model_.runPrimaryUpdateAction(); });
+    connect(update_, &QAbstractButton::clicked, this, [this] { model_.runPrimaryUpdateAction(); });
 
     bindings_.bind([this] { return model_.keepAwakeEnabled.get(); },
                    [this](bool on) { keepAwake_->setTint(on ? Theme::teal() : Theme::muted()); });

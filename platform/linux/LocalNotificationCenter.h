@@ -12,13 +12,13 @@ namespace nuvek {
 // The in-process notification centre. Observers run synchronously on the posting thread, in
 // the order they were added; an observer may add or remove observers while it runs.
 class LocalNotificationCenter final : public NotificationCenter {
-public:
+  public:
     LocalNotificationCenter();
 
     void post(const std::string& name, const UserInfo& userInfo = {}) override;
     [[nodiscard]] ObserverToken addObserver(const std::string& name, Handler handler) override;
 
-private:
+  private:
     struct Observer {
         std::uint64_t id;
         std::string name;

@@ -27,7 +27,7 @@ namespace nuvek {
 namespace {
 
 class FileDescriptor {
-public:
+  public:
     FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -45,31 +45,31 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
 class SpawnActions {
-public:
+  public:
     SpawnActions() { posix_spawn_file_actions_init(&actions_); }
     ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
     SpawnActions(const SpawnActions&) = delete;
     SpawnActions& operator=(const SpawnActions&) = delete;
     posix_spawn_file_actions_t* get() { return &actions_; }
 
-private:
+  private:
     posix_spawn_file_actions_t actions_;
 };
 
 class SpawnAttributes {
-public:
+  public:
     SpawnAttributes() { posix_spawnattr_init(&attributes_); }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
     posix_spawnattr_t* get() { return &attributes_; }
 
-private:
+  private:
     posix_spawnattr_t attributes_;
 };
 
@@ -137,12 +137,11 @@ Expected<Spawned> spawn(const ProcessRequest& request, bool capture, bool detach
     std::vector<char*> envp = pointersTo(environmentTexts);
 
     const bool searchPath = request.executable.find('/') == std::string::npos;
-    const int result = searchPath ? ::posix_spawnp(&spawned.pid, request.executable.c_str(),
-                                                   actions.get(), attributes.get(), argv.data(),
-                                                   envp.data())
-                                  : ::posix_spawn(&spawned.pid, request.executable.c_str(),
-                                                  actions.get(), attributes.get(), argv.data(),
-                                                  envp.data());
+    const int result = searchPath
+                           ? ::posix_spawnp(&spawned.pid, request.executable.c_str(), actions.get(),
+                                            attributes.get(), argv.data(), envp.data())
+                           : ::posix_spawn(&spawned.pid, request.executable.c_str(), actions.get(),
+                                           attributes.get(), argv.data(), envp.data());
     if (result != 0) return startError(request.executable, result);
     return spawned;
 }

@@ -6,7 +6,7 @@ namespace nuvek {
 
 // Version-4 UUIDs from the kernel's random source.
 class RandomUuidSource final : public UuidSource {
-public:
+  public:
     std::string next() override;
 };
 

@@ -8,14 +8,17 @@ namespace nuvek {
 RunLoopMainQueue::RunLoopMainQueue(const Clock& clock)
     : clock_(clock), runningThread_(std::this_thread::get_id()) {}
 
-void RunLoopMainQueue::async(Work work) { schedule(0, 0, std::move(work)); }
+void RunLoopMainQueue::async(Work work) {
+    schedule(0, 0, std::move(work));
+}
 
 WorkItemRef RunLoopMainQueue::after(double delaySeconds, Work work) {
     return schedule(std::max<std::int64_t>(0, secondsToNanos(delaySeconds)), 0, std::move(work));
 }
 
 WorkItemRef RunLoopMainQueue::every(double intervalSeconds, Work work) {
-    const std::int64_t interval = std::max<std::int64_t>(1'000'000, secondsToNanos(intervalSeconds));
+    const std::int64_t interval =
+        std::max<std::int64_t>(1'000'000, secondsToNanos(intervalSeconds));
     return schedule(interval, interval, std::move(work));
 }
 

@@ -14,7 +14,7 @@ namespace nuvek {
 // A real main queue for programs without a GUI event loop: the thread that calls run() is the
 // main thread and runs work as it falls due until quit(). Posting is safe from any thread.
 class RunLoopMainQueue final : public MainQueue {
-public:
+  public:
     explicit RunLoopMainQueue(const Clock& clock);
 
     void async(Work work) override;
@@ -25,7 +25,7 @@ public:
     void run();   // returns after quit()
     void quit();  // thread-safe; work still due is left unrun
 
-private:
+  private:
     WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
 
     const Clock& clock_;

@@ -13,7 +13,7 @@ namespace nuvek {
 // A serial queue on its own named thread. Destroying it runs what was already submitted, then
 // joins the thread.
 class ThreadSerialQueue final : public SerialQueue {
-public:
+  public:
     // `label` names the queue; the thread gets its last 15 characters (the kernel's limit).
     explicit ThreadSerialQueue(std::string label);
     ~ThreadSerialQueue() override;
@@ -23,7 +23,7 @@ public:
     void async(Work work) override;
     const std::string& label() const { return label_; }
 
-private:
+  private:
     void loop();
 
     const std::string label_;

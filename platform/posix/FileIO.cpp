@@ -15,18 +15,29 @@ namespace fs = std::filesystem;
 
 std::string describeSystemError(int errorNumber) {
     switch (errorNumber) {
-        case ENOENT: return "文件或文件夹不存在。";
+        case ENOENT:
+            return "文件或文件夹不存在。";
         case EACCES:
-        case EPERM: return "没有权限访问该位置。";
-        case ENOSPC: return "磁盘空间不足。";
-        case EROFS: return "该位置是只读的。";
-        case EEXIST: return "该位置已存在同名项目。";
-        case ENOTDIR: return "路径中的某一项不是文件夹。";
-        case EISDIR: return "目标是一个文件夹。";
-        case ENAMETOOLONG: return "文件名太长。";
-        case EDQUOT: return "已超出磁盘配额。";
-        case EIO: return "读写磁盘时出错。";
-        default: return std::string("操作无法完成（") + std::strerror(errorNumber) + "）。";
+        case EPERM:
+            return "没有权限访问该位置。";
+        case ENOSPC:
+            return "磁盘空间不足。";
+        case EROFS:
+            return "该位置是只读的。";
+        case EEXIST:
+            return "该位置已存在同名项目。";
+        case ENOTDIR:
+            return "路径中的某一项不是文件夹。";
+        case EISDIR:
+            return "目标是一个文件夹。";
+        case ENAMETOOLONG:
+            return "文件名太长。";
+        case EDQUOT:
+            return "已超出磁盘配额。";
+        case EIO:
+            return "读写磁盘时出错。";
+        default:
+            return std::string("操作无法完成（") + std::strerror(errorNumber) + "）。";
     }
 }
 
@@ -63,7 +74,7 @@ class FileDescriptor {
 
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TemporaryFile {
-public:
+  public:
     TemporaryFile(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -80,7 +91,7 @@ public:
     }
     void commit() { committed_ = true; }
 
-private:
+  private:
     int fd_;
     fs::path path_;
     bool committed_ = false;

@@ -9,7 +9,7 @@ namespace nuvek {
 // Virtual time for tests: it stands still until the test (or ManualMainQueue) moves it.
 // Readable from any thread.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double startUptimeSeconds = 1000.0,
                          WallTime wallAtStart = WallTime(std::chrono::seconds(1'800'000'000)))
         : uptime_(secondsToNanos(startUptimeSeconds)),
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     std::atomic<std::int64_t> uptime_;
     WallTime wallAtZero_;
 };

@@ -7,7 +7,9 @@ namespace nuvek {
 ManualMainQueue::ManualMainQueue(ManualClock& clock)
     : clock_(clock), mainThread_(std::this_thread::get_id()) {}
 
-void ManualMainQueue::async(Work work) { schedule(0, 0, std::move(work)); }
+void ManualMainQueue::async(Work work) {
+    schedule(0, 0, std::move(work));
+}
 
 WorkItemRef ManualMainQueue::after(double delaySeconds, Work work) {
     return schedule(std::max<std::int64_t>(0, secondsToNanos(delaySeconds)), 0, std::move(work));
@@ -52,7 +54,9 @@ std::size_t ManualMainQueue::runReady() {
     return ran;
 }
 
-void ManualMainQueue::advance(double seconds) { advanceNanos(secondsToNanos(seconds)); }
+void ManualMainQueue::advance(double seconds) {
+    advanceNanos(secondsToNanos(seconds));
+}
 
 void ManualMainQueue::advanceNanos(std::int64_t nanos) {
     const std::int64_t target = clock_.uptimeNanos() + std::max<std::int64_t>(0, nanos);

@@ -21,7 +21,7 @@ namespace nuvek {
 // due time while it runs. Posting is thread-safe; the thread that created the queue is the main
 // thread.
 class ManualMainQueue final : public MainQueue {
-public:
+  public:
     explicit ManualMainQueue(ManualClock& clock);
 
     void async(Work work) override;
@@ -42,7 +42,7 @@ public:
     std::optional<std::int64_t> nextDueNanos() const;
     ManualClock& clock() { return clock_; }
 
-private:
+  private:
     WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
     std::optional<TimedWorkList::Entry> takeDue(std::int64_t limit);
     void runEntry(TimedWorkList::Entry entry);

@@ -11,7 +11,7 @@ namespace nuvek {
 // Holds submitted work until the test drains it, so a test can look at the moment between the
 // submission and the work. Submitting is thread-safe.
 class ManualSerialQueue final : public SerialQueue {
-public:
+  public:
     void async(Work work) override {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(work));
@@ -38,7 +38,7 @@ public:
         return pending_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;  // guards pending_
     std::deque<Work> pending_;
 };

@@ -10,7 +10,7 @@ namespace nuvek {
 
 // A user-defaults domain that lives only in memory.
 class MemoryUserDefaults final : public UserDefaults {
-public:
+  public:
     std::optional<PlistValue> object(std::string_view key) const override {
         std::lock_guard lock(mutex_);
         auto found = values_.find(key);
@@ -27,7 +27,7 @@ public:
     }
     std::optional<Error> lastWriteError() const override { return std::nullopt; }
 
-private:
+  private:
     mutable std::mutex mutex_;  // guards values_
     std::map<std::string, PlistValue, std::less<>> values_;
 };

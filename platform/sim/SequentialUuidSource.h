@@ -10,7 +10,7 @@ namespace nuvek {
 
 // Deterministic identifiers for tests: 00000000-0000-4000-8000-000000000001, …002, …
 class SequentialUuidSource final : public UuidSource {
-public:
+  public:
     std::string next() override {
         const std::uint64_t n = ++counter_;
         char text[37];
@@ -19,7 +19,7 @@ public:
         return text;
     }
 
-private:
+  private:
     std::atomic<std::uint64_t> counter_{0};
 };
 

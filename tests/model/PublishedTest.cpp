@@ -16,8 +16,7 @@ TEST(Published, EveryAssignmentEmitsBeforeStoringEvenAnEqualValue) {
 
     status = "后台快捷键已启用。";
     status = "后台快捷键已启用。";
-    EXPECT_EQ(seenBeforeChange,
-              (std::vector<std::string>{"就绪", "后台快捷键已启用。"}));
+    EXPECT_EQ(seenBeforeChange, (std::vector<std::string>{"就绪", "后台快捷键已启用。"}));
     EXPECT_EQ(status.get(), "后台快捷键已启用。");
 }
 

@@ -53,7 +53,7 @@ TEST(AtomicWrite, AppliesTheRequestedMode) {
     test::TemporaryFolder folder;
     const fs::path file = folder.path() / "app.lock";
     ASSERT_TRUE(writeFileAtomically(file, "", 0600u));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

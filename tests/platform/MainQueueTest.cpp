@@ -16,7 +16,10 @@ TEST(ManualMainQueue, RunsDueWorkInTimeOrderFifoOnTiesWithClockAtDueTime) {
     const double start = time.now();
     std::vector<std::string> ran;
     auto at = [&](const char* name) {
-        return [&, name] { ran.push_back(std::string(name) + "@" + std::to_string(time.now() - start).substr(0, 4)); };
+        return [&, name] {
+            ran.push_back(std::string(name) + "@" +
+                          std::to_string(time.now() - start).substr(0, 4));
+        };
     };
     time.queue.after(0.3, at("c"));
     time.queue.after(0.1, at("a"));
@@ -100,9 +103,8 @@ TEST(RunLoopMainQueue, RunsPostedAndDelayedWorkOnTheRunningThreadUntilQuit) {
     SystemClock clock;
     RunLoopMainQueue queue(clock);
     std::vector<std::string> ran;
-    std::thread poster([&] {
-        queue.async([&] { ran.push_back(queue.isMainThread() ? "main" : "other"); });
-    });
+    std::thread poster(
+        [&] { queue.async([&] { ran.push_back(queue.isMainThread() ? "main" : "other"); }); });
     poster.join();
     auto cancelled = queue.after(0.001, [&] { ran.push_back("cancelled"); });
     cancelled->cancel();

@@ -13,7 +13,9 @@
 namespace nuvek {
 namespace {
 
-ProcessRequest shell(std::string command) { return {"/bin/sh", {"-c", std::move(command)}}; }
+ProcessRequest shell(std::string command) {
+    return {"/bin/sh", {"-c", std::move(command)}};
+}
 
 TEST(PosixProcessRunner, RunCollectsBothStreamsAndTheStatus) {
     PosixProcessRunner runner;
@@ -84,7 +86,8 @@ TEST(PosixProcessRunner, StartHandsTheResultToABackgroundThreadWithExtraEnvironm
 TEST(PosixProcessRunner, MissingProgramIsAStartErrorAndNoHandlerRuns) {
     PosixProcessRunner runner;
     bool ran = false;
-    auto pid = runner.start({"/nonexistent/zsh", {"-lc", "true"}}, [&](ProcessResult) { ran = true; });
+    auto pid =
+        runner.start({"/nonexistent/zsh", {"-lc", "true"}}, [&](ProcessResult) { ran = true; });
     ASSERT_FALSE(pid);
     EXPECT_NE(pid.error().description.find("无法启动"), std::string::npos);
     EXPECT_FALSE(ran);

@@ -8,7 +8,7 @@ namespace nuvek::test {
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -18,7 +18,7 @@ public:
     // home, tmp, Applications and bin inside this folder.
     Paths paths() const { return Paths::sandboxed(path_); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -9,7 +9,7 @@ namespace nuvek {
 // dates. Uptime is counted in whole nanoseconds so that comparisons such as "strictly less than
 // 0.12 s" are exact on virtual time.
 class Clock {
-public:
+  public:
     using WallTime = std::chrono::system_clock::time_point;
 
     virtual ~Clock() = default;

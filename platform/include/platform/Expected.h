@@ -18,7 +18,7 @@ struct Error {
 // A value or the error that prevented it. Nothing in the platform layer throws.
 template <class T>
 class Expected {
-public:
+  public:
     Expected(T value) : state_(std::move(value)) {}
     Expected(Error error) : state_(std::move(error)) {}
 
@@ -31,13 +31,13 @@ public:
     const T* operator->() const { return &value(); }
     const Error& error() const { return std::get<1>(state_); }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 
 // Success, or the error of an operation that yields nothing.
 class Status {
-public:
+  public:
     Status() = default;
     Status(Error error) : error_(std::move(error)) {}
     static Status ok() { return {}; }
@@ -46,7 +46,7 @@ public:
     explicit operator bool() const { return isOk(); }
     const Error& error() const { return *error_; }
 
-private:
+  private:
     std::optional<Error> error_;
 };
 

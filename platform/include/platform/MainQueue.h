@@ -11,7 +11,7 @@ namespace nuvek {
 // can run, so the main thread may destroy the queue as soon as it has seen the work. Work runs
 // on the main thread in time order, first in first out among work due at the same moment.
 class MainQueue {
-public:
+  public:
     using Work = std::function<void()>;
 
     virtual ~MainQueue() = default;

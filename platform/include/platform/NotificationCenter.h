@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace nuvek {
@@ -20,7 +20,7 @@ struct Notification {
 // Keeps one observation alive; destroying it (or remove()) ends the observation. Safe to outlive
 // the centre it came from.
 class ObserverToken {
-public:
+  public:
     ObserverToken() = default;
     explicit ObserverToken(std::function<void()> remover) : remover_(std::move(remover)) {}
     ObserverToken(ObserverToken&& other) noexcept : remover_(std::exchange(other.remover_, {})) {}
@@ -40,13 +40,13 @@ public:
     }
     bool isActive() const { return static_cast<bool>(remover_); }
 
-private:
+  private:
     std::function<void()> remover_;
 };
 
 // Delivers named notifications to observers of that name, synchronously on the posting thread.
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
 
     virtual ~NotificationCenter() = default;

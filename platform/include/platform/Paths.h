@@ -13,8 +13,8 @@ struct Paths {
     std::filesystem::path launchAgents;        // ~/Library/LaunchAgents
     std::filesystem::path preferences;         // ~/Library/Preferences
     std::filesystem::path temporary;
-    std::filesystem::path applications;        // /Applications
-    std::filesystem::path executableFolder;    // folder of the running program
+    std::filesystem::path applications;      // /Applications
+    std::filesystem::path executableFolder;  // folder of the running program
 
     // The macOS layout below `home`; the three folders outside the home are given.
     static Paths underHome(const std::filesystem::path& home, std::filesystem::path temporary,

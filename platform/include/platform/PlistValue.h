@@ -34,9 +34,13 @@ struct PlistValue {
     PlistValue(Dictionary v) : storage(std::move(v)) {}
 
     template <class T>
-    bool is() const { return std::holds_alternative<T>(storage); }
+    bool is() const {
+        return std::holds_alternative<T>(storage);
+    }
     template <class T>
-    const T* as() const { return std::get_if<T>(&storage); }
+    const T* as() const {
+        return std::get_if<T>(&storage);
+    }
 
     bool operator==(const PlistValue&) const = default;
 };

@@ -39,7 +39,7 @@ struct ProcessResult {
 // Starts child processes. Both output streams are read while the child runs, so a child that
 // writes more than a pipe holds never stalls.
 class ProcessRunner {
-public:
+  public:
     using ExitHandler = std::function<void(ProcessResult)>;
 
     virtual ~ProcessRunner() = default;

@@ -6,7 +6,7 @@ namespace nuvek {
 
 // A background queue that runs submitted work one item at a time, in submission order.
 class SerialQueue {
-public:
+  public:
     using Work = std::function<void()>;
 
     virtual ~SerialQueue() = default;

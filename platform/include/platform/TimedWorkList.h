@@ -12,7 +12,7 @@ namespace nuvek {
 // The pending work of a main queue, in due order: earliest first, first in first out among work
 // due at the same moment. Not thread-safe: its queue guards it.
 class TimedWorkList {
-public:
+  public:
     struct Entry {
         std::int64_t due;
         std::uint64_t sequence;
@@ -48,16 +48,18 @@ public:
     }
 
     std::size_t liveCount() const {
-        return static_cast<std::size_t>(std::count_if(
-            entries_.begin(), entries_.end(), [](const Entry& e) { return !e.item->isCancelled(); }));
+        return static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(),
+                          [](const Entry& e) { return !e.item->isCancelled(); }));
     }
 
-private:
+  private:
     std::vector<Entry>::iterator earliestLive() {
         std::erase_if(entries_, [](const Entry& e) { return e.item->isCancelled(); });
-        return std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-        });
+        return std::min_element(entries_.begin(), entries_.end(),
+                                [](const Entry& a, const Entry& b) {
+                                    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+                                });
     }
 
     std::vector<Entry> entries_;

@@ -15,7 +15,7 @@ namespace nuvek {
 // another type" like "absent" use valueOr(); those that must tell them apart ask.
 template <class T>
 class DefaultsRead {
-public:
+  public:
     static DefaultsRead found(T value) { return DefaultsRead(std::move(value), false); }
     static DefaultsRead absent() { return DefaultsRead(std::nullopt, false); }
     static DefaultsRead wrongType() { return DefaultsRead(std::nullopt, true); }
@@ -28,7 +28,7 @@ public:
     const T& operator*() const { return *value_; }
     T valueOr(T fallback) const { return value_ ? *value_ : std::move(fallback); }
 
-private:
+  private:
     DefaultsRead(std::optional<T> value, bool wrongType)
         : value_(std::move(value)), wrongType_(wrongType) {}
     std::optional<T> value_;
@@ -38,7 +38,7 @@ private:
 // One user-defaults domain: small settings by key. Safe to use from any thread; every change is
 // persisted before the call returns.
 class UserDefaults {
-public:
+  public:
     virtual ~UserDefaults() = default;
 
     virtual std::optional<PlistValue> object(std::string_view key) const = 0;
@@ -75,7 +75,7 @@ public:
     bool hasValue(std::string_view key) const { return object(key).has_value(); }
     void setStringArray(std::string_view key, const std::vector<std::string>& values);
 
-private:
+  private:
     template <class T>
     DefaultsRead<T> read(std::string_view key) const {
         auto value = object(key);

@@ -6,7 +6,7 @@ namespace nuvek {
 
 // Fresh identifiers: upper-case hyphenated UUID text, 36 characters.
 class UuidSource {
-public:
+  public:
     virtual ~UuidSource() = default;
     virtual std::string next() = 0;
 };

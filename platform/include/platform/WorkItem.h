@@ -8,11 +8,11 @@ namespace nuvek {
 // Handle of scheduled main-queue work: delayed work items and repeating timers alike. Cancelling
 // is thread-safe and final; cancelled work never runs again. Dropping the handle does not cancel.
 class WorkItem {
-public:
+  public:
     void cancel() { cancelled_.store(true, std::memory_order_release); }
     bool isCancelled() const { return cancelled_.load(std::memory_order_acquire); }
 
-private:
+  private:
     std::atomic<bool> cancelled_{false};
 };
 
@@ -21,7 +21,7 @@ using WorkItemRef = std::shared_ptr<WorkItem>;
 // Cancels the held work when it is replaced or destroyed: for work stored "by key" that must be
 // cancelled when superseded.
 class ScopedWorkItem {
-public:
+  public:
     ScopedWorkItem() = default;
     explicit ScopedWorkItem(WorkItemRef item) : item_(std::move(item)) {}
     ScopedWorkItem(ScopedWorkItem&&) noexcept = default;
@@ -43,7 +43,7 @@ public:
     bool isActive() const { return item_ && !item_->isCancelled(); }
     const WorkItemRef& get() const { return item_; }
 
-private:
+  private:
     WorkItemRef item_;
 };
 

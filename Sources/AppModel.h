@@ -498,7 +498,7 @@ class AppModel final {
     void startOpenProcess(std::vector<std::string> arguments);
 
     // ---- dispatch, recording, capture, editing, start-up
-    void perform(const ShortcutItem& item, HotkeyTriggerContext context);
+    void perform(const ShortcutItem& rule, HotkeyTriggerContext context);
     void performNativeFullScreen();
     void performSmartClose();
     // What the hot-key engine calls with an accepted trigger, from the main or the tap thread.

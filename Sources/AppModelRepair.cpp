@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 9> kRetiredNames = {
     "打开 App 软件界面", "打开应用程序文件夹", "打开系统设置",  "全景模式",
 };
 
-bool modifiersAsSet(const Modifiers& modifiers, std::set<std::string> wanted) {
+bool modifiersAsSet(const Modifiers& modifiers, const std::set<std::string>& wanted) {
     return std::set<std::string>(modifiers.begin(), modifiers.end()) == wanted;
 }
 
@@ -96,7 +96,7 @@ const std::vector<NamedRule>& namedRules() {
             return fields;
         };
         const auto runsShell = [](RuleFields& f) { f.action = ShortcutAction::runShell; };
-        auto same = [&](std::vector<std::string_view> names, RuleFields fields) {
+        auto same = [&](std::vector<std::string_view> names, const RuleFields& fields) {
             table.push_back({std::move(names), fields, fields});
         };
         const RuleFields launcher{.scope = "常用脚本", .note = std::string(kLauncherNote)};

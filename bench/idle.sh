@@ -5,7 +5,7 @@
 # and wake-ups per second (voluntary context switches, from /proc/<pid>/task/*/status), for the
 # whole process and per thread. Not a test: numbers depend on the machine.
 #
-#   bench/idle.sh [path/to/nuvek-hotkeys] [seconds]   (default: an optimised build in build/bench, 60)
+#   bench/idle.sh [path/to/nuvek-hotkeys] [seconds]   (default: an optimised build in build/release, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,10 +13,9 @@ program="${1:-}"
 seconds="${2:-60}"
 if [ -z "${NUVEK_IDLE_INSIDE:-}" ]; then
     if [ -z "$program" ]; then
-        cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUVEK_BUILD_TESTS=OFF \
-            -DNUVEK_BUILD_BENCH=ON >/dev/null
-        cmake --build build/bench --target nuvek-hotkeys >/dev/null
-        program=build/bench/nuvek-hotkeys
+        cmake --preset release >/dev/null
+        cmake --build --preset release --target nuvek-hotkeys >/dev/null
+        program=build/release/nuvek-hotkeys
     fi
     [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
     for tool in xvfb-run dbus-run-session; do

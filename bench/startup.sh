@@ -7,18 +7,17 @@
 # one-second timers should read counters only). Not a test: numbers depend on the machine.
 #
 #   bench/startup.sh [path/to/nuvek-hotkeys [path/to/bench_FirstPaintWindowBench]]
-#   (default: an optimised build in build/bench; QT_QPA_PLATFORM=xcb under xvfb-run for X11)
+#   (default: an optimised build in build/release; QT_QPA_PLATFORM=xcb under xvfb-run for X11)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program="${1:-}"
 bare="${2:-}"
 if [ -z "$program" ]; then
-    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUVEK_BUILD_TESTS=OFF \
-        -DNUVEK_BUILD_BENCH=ON >/dev/null
-    cmake --build build/bench --target nuvek-hotkeys bench_FirstPaintWindowBench >/dev/null
-    program=build/bench/nuvek-hotkeys
-    bare=build/bench/bench/bench_FirstPaintWindowBench
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target nuvek-hotkeys bench_FirstPaintWindowBench >/dev/null
+    program=build/release/nuvek-hotkeys
+    bare=build/release/bench/bench_FirstPaintWindowBench
 fi
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 command -v dbus-daemon >/dev/null || { echo "dbus-daemon is needed (scripts/install-deps)" >&2; exit 1; }

@@ -46,18 +46,19 @@ HelperProgram::StartOutcome HelperProgram::startIfNeeded() {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::weak_ptr<HelperProgram*> weakSelf = self_;
     std::weak_ptr<MainQueue> weakQueue = services_.mainQueue;
-    auto started = services_.runner->start(request, [ended, weakSelf, weakQueue](ProcessResult) {
-        ended->store(true);
-        const auto queue = weakQueue.lock();
-        if (!queue) return;
-        queue->async([ended, weakSelf] {
-            const auto self = weakSelf.lock();
-            if (!self) return;
-            HelperProgram& helper = **self;
-            // Only this very process is forgotten; a newer one started since stays.
-            if (helper.process_ && helper.process_->ended == ended) helper.process_.reset();
+    auto started =
+        services_.runner->start(request, [ended, weakSelf, weakQueue](const ProcessResult&) {
+            ended->store(true);
+            const auto queue = weakQueue.lock();
+            if (!queue) return;
+            queue->async([ended, weakSelf] {
+                const auto self = weakSelf.lock();
+                if (!self) return;
+                HelperProgram& helper = **self;
+                // Only this very process is forgotten; a newer one started since stays.
+                if (helper.process_ && helper.process_->ended == ended) helper.process_.reset();
+            });
         });
-    });
     if (!started) {
         AppDiagnostics::log(eventPrefix_ + "_helper_failed",
                             {{"error", started.error().description}, {"path", url->string()}});

@@ -91,7 +91,12 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
         if (equals != std::string::npos && extra.count(text.substr(0, equals))) continue;
         result.push_back(text);
     }
-    for (const auto& [name, value] : extra) result.push_back(name + "=" + value);
+    for (const auto& [name, value] : extra) {
+        std::string entry = name;
+        entry += '=';
+        entry += value;
+        result.push_back(std::move(entry));
+    }
     return result;
 }
 

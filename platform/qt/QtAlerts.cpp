@@ -47,6 +47,7 @@ std::size_t QtAlerts::runModal(const AlertRequest& request) {
     std::vector<QPushButton*> buttons;
     const std::vector<std::string> titles =
         request.buttons.empty() ? std::vector<std::string>{"好"} : request.buttons;
+    buttons.reserve(titles.size());
     for (const std::string& title : titles) {
         buttons.push_back(
             box.addButton(QString::fromStdString(title),

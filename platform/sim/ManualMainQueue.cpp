@@ -35,7 +35,7 @@ std::optional<TimedWorkList::Entry> ManualMainQueue::takeDue(std::int64_t limit)
     return work_.takeDue(limit);
 }
 
-void ManualMainQueue::runEntry(TimedWorkList::Entry entry) {
+void ManualMainQueue::runEntry(const TimedWorkList::Entry& entry) {
     clock_.advanceTo(entry.due);
     if (entry.interval > 0) {
         // Re-arm before running so a timer may cancel itself from inside its own work.
@@ -48,7 +48,7 @@ void ManualMainQueue::runEntry(TimedWorkList::Entry entry) {
 std::size_t ManualMainQueue::runReady() {
     std::size_t ran = 0;
     while (auto entry = takeDue(clock_.uptimeNanos())) {
-        runEntry(std::move(*entry));
+        runEntry(*entry);
         ++ran;
     }
     return ran;
@@ -60,7 +60,7 @@ void ManualMainQueue::advance(double seconds) {
 
 void ManualMainQueue::advanceNanos(std::int64_t nanos) {
     const std::int64_t target = clock_.uptimeNanos() + std::max<std::int64_t>(0, nanos);
-    while (auto entry = takeDue(target)) runEntry(std::move(*entry));
+    while (auto entry = takeDue(target)) runEntry(*entry);
     clock_.advanceTo(target);
 }
 

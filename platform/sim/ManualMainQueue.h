@@ -45,7 +45,7 @@ class ManualMainQueue final : public MainQueue {
   private:
     WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
     std::optional<TimedWorkList::Entry> takeDue(std::int64_t limit);
-    void runEntry(TimedWorkList::Entry entry);
+    void runEntry(const TimedWorkList::Entry& entry);
 
     ManualClock& clock_;
     std::thread::id mainThread_;

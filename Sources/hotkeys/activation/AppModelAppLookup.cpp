@@ -96,7 +96,7 @@ std::optional<std::filesystem::path> AppModel::installedApplicationURL(
 std::string AppModel::applicationDisplayName(const std::filesystem::path& url) const {
     LookupBatch batch(*this);
     const BundleFacts& facts = bundleFactsAt(url);
-    const std::string fallback = url.stem().string();
+    std::string fallback = url.stem().string();
     for (const auto& candidate :
          {facts.displayName, facts.bundleName, std::optional<std::string>(fallback)}) {
         if (!candidate) continue;
@@ -165,6 +165,7 @@ std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() c
         return a.displayName < b.displayName;
     });
     std::vector<std::filesystem::path> urls;
+    urls.reserve(browsers.size());
     for (auto& browser : browsers) urls.push_back(std::move(browser.url));
     return urls;
 }

@@ -265,13 +265,13 @@ void HotkeyManager::startEventTapIfPossible(bool requiresAuthorizationNotice) {
     eventTapThread_ = threads_.makeRunLoopThread(
         std::string(eventTapThreadName),
         [this, tap, sessionWatch, fallback, releaseWatch](std::shared_ptr<RunLoop> loop) {
-            runEventTapThread(std::move(loop), tap, sessionWatch, fallback, releaseWatch);
+            runEventTapThread(loop, tap, sessionWatch, fallback, releaseWatch);
         });
 }
 
-void HotkeyManager::runEventTapThread(std::shared_ptr<RunLoop> loop, std::shared_ptr<EventTap> tap,
-                                      bool sessionWatch, std::size_t fallback,
-                                      std::size_t releaseWatch) {
+void HotkeyManager::runEventTapThread(const std::shared_ptr<RunLoop>& loop,
+                                      const std::shared_ptr<EventTap>& tap, bool sessionWatch,
+                                      std::size_t fallback, std::size_t releaseWatch) {
     {
         std::lock_guard lock(stateLock_);
         // stopEventTap() came first: this tap is no longer the engine's, end without running.

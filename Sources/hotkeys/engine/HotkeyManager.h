@@ -89,8 +89,9 @@ class HotkeyManager final {
     void unregisterAll();
     void stopEventTap();
     void startEventTapIfPossible(bool requiresAuthorizationNotice);
-    void runEventTapThread(std::shared_ptr<RunLoop> loop, std::shared_ptr<EventTap> tap,
-                           bool sessionWatch, std::size_t fallback, std::size_t releaseWatch);
+    void runEventTapThread(const std::shared_ptr<RunLoop>& loop,
+                           const std::shared_ptr<EventTap>& tap, bool sessionWatch,
+                           std::size_t fallback, std::size_t releaseWatch);
     EventTap::Decision handleTapEvent(InputEvent& event);
     EventTap::Decision handleTapKeyDown(const InputEvent& event);
     void handleKeyUp(const InputEvent& event);

@@ -109,7 +109,7 @@ void AppModel::runShell(std::string_view target) {
     // Runs on the process machinery's thread: builds the line, logs, and hands only the text to
     // the main queue, where it lands only if the model still exists.
     auto onExit = [weakModel = std::weak_ptr<AppModel*>(selfReference_), queue = env_.mainQueue,
-                   name, received](ProcessResult result) {
+                   name, received](const ProcessResult& result) {
         const std::string_view output =
             isValidUtf8(result.standardOutput) ? std::string_view(result.standardOutput) : "";
         const std::string_view error =

@@ -82,7 +82,7 @@ std::string_view hostOf(std::string_view url, std::size_t schemeLength) {
 std::optional<std::string> webAddressToOpen(std::string_view target) {
     std::string text(trimWhitespace(target));
     if (text.find("://") == std::string::npos) text = "https://" + text;
-    const auto url = encoded(text);
+    auto url = encoded(text);
     if (!url) return std::nullopt;
     const std::string scheme = schemeOf(*url);
     if (scheme == "file") return url;

@@ -264,7 +264,7 @@ void HotkeyManager::startEventTapIfPossible(bool requiresAuthorizationNotice) {
     }
     eventTapThread_ = threads_.makeRunLoopThread(
         std::string(eventTapThreadName),
-        [this, tap, sessionWatch, fallback, releaseWatch](std::shared_ptr<RunLoop> loop) {
+        [this, tap, sessionWatch, fallback, releaseWatch](const std::shared_ptr<RunLoop>& loop) {
             runEventTapThread(loop, tap, sessionWatch, fallback, releaseWatch);
         });
 }

@@ -1,6 +1,5 @@
 #include <system_error>
 
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/HotkeyText.h"

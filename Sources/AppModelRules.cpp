@@ -1,7 +1,6 @@
 #include <ctime>
 #include <system_error>
 
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "platform/FileIO.h"
 #include "rules/DefaultShortcuts.h"

@@ -14,16 +14,6 @@
 #include <vector>
 
 #include "BenchDesktop.h"
-#include "platform/posix/ApplicationBundleFileReader.h"
-#include "platform/sim/ManualClock.h"
-#include "platform/sim/ManualMainQueue.h"
-#include "platform/sim/MemoryUserDefaults.h"
-#include "platform/sim/SequentialUuidSource.h"
-#include "platform/sim/SimAccessibility.h"
-#include "platform/sim/SimEventTaps.h"
-#include "platform/sim/SimHotKeyCenter.h"
-#include "platform/sim/SimUrlOpener.h"
-#include "platform/sim/SimWorkspace.h"
 #include "shell/ModuleNames.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutTableView.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "AppModel.h"
 #include "AppModelEnvironment.h"
 #include "app/AppDelegate.h"
 #include "platform/Paths.h"

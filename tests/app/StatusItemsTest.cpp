@@ -6,8 +6,6 @@
 #include <limits>
 
 #include "ShellFixture.h"
-#include "platform/linux/SystemMemorySample.h"
-#include "shell/FormatBytes.h"
 #include "shell/NotificationNames.h"
 
 namespace nuvek::test {

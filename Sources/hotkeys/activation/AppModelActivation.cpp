@@ -1,4 +1,3 @@
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "hotkeys/activation/AppActivationText.h"
 #include "hotkeys/activation/OpenAppTargetText.h"

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "hotkeys/activation/AppActivationScript.h"
 #include "hotkeys/activation/AppActivationText.h"

@@ -2,7 +2,6 @@
 #include <array>
 #include <system_error>
 
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "hotkeys/activation/OpenAppTargetText.h"
 #include "rules/MakerSite.h"

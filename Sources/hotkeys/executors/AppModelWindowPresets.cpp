@@ -1,4 +1,3 @@
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "hotkeys/executors/SystemEventsWindowScript.h"
 #include "hotkeys/executors/WindowGeometry.h"

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "AppModel.h"
 #include "AppModelInternals.h"
 #include "hotkeys/engine/MainQueueRunLoop.h"
 #include "hotkeys/recording/RecordedKey.h"

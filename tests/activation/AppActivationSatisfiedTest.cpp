@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "ActivationFixture.h"
+#include "support/hotkeys/ActivationFixture.h"
 
 namespace nuvek::test {
 namespace {

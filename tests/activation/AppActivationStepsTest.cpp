@@ -1,4 +1,4 @@
-#include "ActivationFixture.h"
+#include "support/hotkeys/ActivationFixture.h"
 
 namespace nuvek::test {
 namespace {

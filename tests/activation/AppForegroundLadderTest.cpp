@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "ActivationFixture.h"
+#include "support/hotkeys/ActivationFixture.h"
 
 namespace nuvek::test {
 namespace {

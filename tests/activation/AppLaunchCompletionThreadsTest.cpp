@@ -1,7 +1,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ActivationFixture.h"
+#include "support/hotkeys/ActivationFixture.h"
 
 namespace nuvek::test {
 namespace {

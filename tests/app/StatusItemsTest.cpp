@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "ShellFixture.h"
 #include "platform/linux/SystemMemorySample.h"
 #include "shell/FormatBytes.h"
 #include "shell/NotificationNames.h"
+#include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
 namespace {

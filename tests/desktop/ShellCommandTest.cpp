@@ -3,7 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ExecutorFixture.h"
+#include "support/hotkeys/ExecutorFixture.h"
 
 namespace nuvek::test {
 namespace {

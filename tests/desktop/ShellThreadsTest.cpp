@@ -3,7 +3,7 @@
 #include <chrono>
 #include <set>
 
-#include "ExecutorFixture.h"
+#include "support/hotkeys/ExecutorFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DesktopFixture.h"
+#include "support/platform/DesktopFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ExecutorFixture.h"
 #include "hotkeys/executors/WebAddress.h"
+#include "support/hotkeys/ExecutorFixture.h"
 
 namespace nuvek::test {
 namespace {

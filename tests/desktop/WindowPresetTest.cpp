@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ExecutorFixture.h"
+#include "support/hotkeys/ExecutorFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "dispatch/DispatchFixture.h"
+#include "support/model/DispatchFixture.h"
 
 namespace nuvek::test {
 namespace {

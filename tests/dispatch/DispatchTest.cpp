@@ -1,5 +1,5 @@
-#include "dispatch/DispatchAccess.h"
-#include "dispatch/DispatchFixture.h"
+#include "support/model/DispatchAccess.h"
+#include "support/model/DispatchFixture.h"
 
 namespace nuvek::test {
 namespace {

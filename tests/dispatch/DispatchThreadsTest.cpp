@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "dispatch/DispatchFixture.h"
+#include "support/model/DispatchFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <functional>
 
-#include "dispatch/DispatchAccess.h"
-#include "dispatch/DispatchFixture.h"
+#include "support/model/DispatchAccess.h"
+#include "support/model/DispatchFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "dispatch/DispatchAccess.h"
-#include "dispatch/DispatchFixture.h"
 #include "rules/DeletedShortcutNames.h"
+#include "support/model/DispatchAccess.h"
+#include "support/model/DispatchFixture.h"
 
 namespace nuvek::test {
 namespace {

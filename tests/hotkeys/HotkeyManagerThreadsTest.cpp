@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "HotkeyEngineFixture.h"
+#include "support/hotkeys/HotkeyEngineFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <deque>
 
-#include "HotkeyEngineFixture.h"
+#include "support/hotkeys/HotkeyEngineFixture.h"
 
 namespace nuvek::test {
 namespace {

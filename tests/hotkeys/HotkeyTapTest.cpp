@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HotkeyEngineFixture.h"
+#include "support/hotkeys/HotkeyEngineFixture.h"
 
 namespace nuvek::test {
 namespace {

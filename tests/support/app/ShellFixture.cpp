@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "support/app/ShellFixture.h"
 
 #include <sys/stat.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ShellFakes.h"
 #include "app/AppDelegate.h"
 #include "support/ModelFixture.h"
+#include "support/app/ShellFakes.h"
 
 namespace nuvek::test {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/ExecutorFixture.h"
 #include "platform/FileIO.h"
 #include "platform/linux/LocalNotificationCenter.h"
 #include "rules/HotkeyText.h"
 #include "rules/ShortcutItemJson.h"
+#include "support/hotkeys/ExecutorFixture.h"
 
 namespace nuvek::test {
 

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "ShellFixture.h"
 #include "shell/NotificationNames.h"
+#include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellFixture.h"
 #include "shell/NotificationNames.h"
+#include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "ShellFixture.h"
+#include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ShellFixture.h"
 #include "shell/NotificationNames.h"
+#include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellFixture.h"
 #include "platform/linux/SystemMemorySample.h"
 #include "support/CountingAllocationFunctions.h"
+#include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "BinaryPlistBytes.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "support/TemporaryFolder.h"
+#include "support/platform/BinaryPlistBytes.h"
 
 namespace nuvek {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "BinaryPlistBytes.h"
 #include "platform/PlistCodec.h"
+#include "support/platform/BinaryPlistBytes.h"
 
 namespace nuvek {
 namespace {

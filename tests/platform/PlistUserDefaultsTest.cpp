@@ -7,9 +7,9 @@
 #include <limits>
 #include <memory>
 
-#include "BinaryPlistBytes.h"
 #include "platform/sim/ManualClock.h"
 #include "support/TemporaryFolder.h"
+#include "support/platform/BinaryPlistBytes.h"
 
 namespace nuvek {
 namespace {

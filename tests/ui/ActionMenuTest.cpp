@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
-#include "UiFixture.h"
 #include "rules/MakerSite.h"
+#include "support/ui/UiFixture.h"
 #include "ui/ActionMenu.h"
 
 namespace nuvek::test {

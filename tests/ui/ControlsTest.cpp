@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "UiFixture.h"
+#include "support/ui/UiFixture.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"

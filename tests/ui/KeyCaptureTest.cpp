@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "UiFixture.h"
 #include "rules/HotkeyText.h"
+#include "support/ui/UiFixture.h"
 #include "ui/HotkeyCell.h"
 #include "ui/KeyCaptureView.h"
 #include "ui/KeyEventTranslation.h"

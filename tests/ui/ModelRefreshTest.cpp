@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "UiFixture.h"
 #include "WillChangeSignal.h"
+#include "support/ui/UiFixture.h"
 #include "ui/Binding.h"
 #include "ui/ModelRefresh.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "support/ui/UiFixture.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/ShortcutTableText.h"
 #include "ui/SystemSymbols.h"

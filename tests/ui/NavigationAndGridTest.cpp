@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "UiFixture.h"
+#include "support/ui/UiFixture.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/ClampedLabel.h"
 #include "ui/GridHeaderView.h"

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "UiFixture.h"
+#include "support/ui/UiFixture.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/KeyCaptureView.h"
 #include "ui/RootView.h"

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "UiFixture.h"
 #include "rules/ShortcutItemJson.h"
+#include "support/ui/UiFixture.h"
 #include "ui/ActionMenu.h"
 #include "ui/ClampedLabel.h"
 #include "ui/HotkeyCell.h"

@@ -1,0 +1,68 @@
+#include "support/model/DispatchFixture.h"
+
+namespace nuvek::test {
+namespace {
+
+class AppChoicesTest : public DispatchFixture {
+  protected:
+    void addApp(std::optional<std::string> name, std::optional<std::string> bundleID,
+                std::optional<std::filesystem::path> bundleURL = std::nullopt,
+                ActivationPolicy policy = ActivationPolicy::regular) {
+        RunningApplication app;
+        app.localizedName = std::move(name);
+        app.bundleIdentifier = std::move(bundleID);
+        app.bundleURL = std::move(bundleURL);
+        app.activationPolicy = policy;
+        workspace->addRunning(app);
+    }
+};
+
+TEST_F(AppChoicesTest, RunningApplicationsSortedByNameWithoutRegardToCase) {
+    addApp("beta", "com.example.beta");
+    addApp("微信", "com.tencent.xinWeChat");
+    addApp("Alpha", std::nullopt, std::filesystem::path("/Applications/Alpha.app"));
+    addApp("alpha", std::nullopt);
+    addApp("菜单助手", "com.example.helper", std::nullopt, ActivationPolicy::accessory);
+    addApp("", "com.example.unnamed");
+    addApp(std::nullopt, "com.example.nameless");
+    addApp("beta", "com.example.beta");  // a second process of one application
+    AppModel& m = modelWith({});
+
+    const std::vector<AppChoice> expected{
+        {"/Applications/Alpha.app", "Alpha", "/Applications/Alpha.app", "运行中"},
+        {"alpha", "alpha", "alpha", "运行中"},
+        {"bundle:com.example.beta", "beta", "bundle:com.example.beta", "运行中"},
+        {"bundle:com.example.beta", "beta", "bundle:com.example.beta", "运行中"},
+        {"bundle:com.tencent.xinWeChat", "微信", "bundle:com.tencent.xinWeChat", "运行中"},
+    };
+    EXPECT_EQ(m.runningAppChoices(), expected);
+}
+
+TEST_F(AppChoicesTest, InstalledApplicationsInCatalogueOrderUpToTheLimit) {
+    AppModel& m = modelWith({});
+    EXPECT_TRUE(m.installedAppChoices().empty());
+    m.launcherApps = std::vector<LauncherApp>{
+        {"Zed", "dev.zed", "/Applications/Zed.app"},
+        {"本地工具", "", "/Applications/本地工具.app"},
+        {"Alpha", "com.example.alpha", "/Applications/Alpha.app"},
+    };
+    EXPECT_TRUE(m.installedAppChoices(0).empty());
+    const std::vector<AppChoice> expected{
+        {"bundle:dev.zed", "Zed", "bundle:dev.zed", "应用程序"},
+        {"/Applications/本地工具.app", "本地工具", "/Applications/本地工具.app", "应用程序"},
+    };
+    EXPECT_EQ(m.installedAppChoices(2), expected);
+    EXPECT_EQ(m.installedAppChoices().size(), 3u);
+}
+
+TEST(AppChoiceTest, EqualAndHashedOverAllFourFields) {
+    const AppChoice a{"t", "n", "t", "运行中"};
+    AppChoice b = a;
+    EXPECT_EQ(std::hash<AppChoice>{}(a), std::hash<AppChoice>{}(b));
+    b.source = "应用程序";
+    EXPECT_NE(a, b);
+    EXPECT_NE(std::hash<AppChoice>{}(a), std::hash<AppChoice>{}(b));
+}
+
+}  // namespace
+}  // namespace nuvek::test

@@ -60,12 +60,12 @@ void SimProcessRunner::setHandler(std::string executable, Handler handler) {
 
 std::vector<ProcessRequest> SimProcessRunner::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return requests_.entries();
 }
 
 std::vector<std::string> SimProcessRunner::scripts() const {
     std::lock_guard lock(mutex_);
-    return scripts_;
+    return scripts_.entries();
 }
 
 Expected<pid_t> SimProcessRunner::start(const ProcessRequest& request, ExitHandler onExit) {
@@ -107,7 +107,7 @@ std::optional<Expected<ProcessResult>> SimProcessRunner::simulate(
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(request);
+        requests_.push(request);
         if (auto it = handlers_.find(request.executable); it != handlers_.end()) {
             handler = it->second;
         }
@@ -127,7 +127,7 @@ Expected<ProcessResult> SimProcessRunner::runScript(const ProcessRequest& reques
         std::lock_guard lock(mutex_);
         if (interpreterMissing_) return cannotStart(request.executable);
         const auto& args = request.arguments;
-        scripts_.push_back(args.size() == 2 && args[0] == "-e" ? args[1] : std::string());
+        scripts_.push(args.size() == 2 && args[0] == "-e" ? args[1] : std::string());
         whileWaiting = whileWaiting_;
         failureStatus = scriptFailureStatus_;
         hangs = scriptsHang_;

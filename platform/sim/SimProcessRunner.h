@@ -11,6 +11,7 @@
 
 #include "platform/ProcessRunner.h"
 #include "platform/sim/ManualClock.h"
+#include "platform/sim/RecentRing.h"
 #include "platform/sim/SimAppleScript.h"
 
 namespace nuvek {
@@ -18,7 +19,7 @@ namespace nuvek {
 // Child processes on the simulated desktop. "/usr/bin/osascript -e TEXT" is answered by the
 // simulated AppleScript, acting on the desktop; a test may give other executables a simulated
 // answer (e.g. "/usr/bin/open"); everything else is handed to a real runner, so shell commands
-// run for real. Every request is recorded.
+// run for real. The latest requests are recorded.
 //
 // Waiting for osascript: the real program blocks the waiting thread until the child ends. Here
 // a test may have work run "while waiting" (e.g. the manual main queue's ready work, as the run
@@ -53,7 +54,9 @@ class SimProcessRunner final : public ProcessRunner {
     // ---- other simulated executables
     void setHandler(std::string executable, Handler handler);
 
-    // ---- what the program asked for
+    // ---- what the program asked for: the latest requestsKept, oldest first (the program runs
+    // children through this for as long as it runs)
+    static constexpr std::size_t requestsKept = 64;
     std::vector<ProcessRequest> requests() const;
     std::vector<std::string> scripts() const;
 
@@ -81,8 +84,8 @@ class SimProcessRunner final : public ProcessRunner {
     double scriptDuration_ = 0;
     std::function<void()> whileWaiting_;
     std::map<std::string, Handler> handlers_;
-    std::vector<ProcessRequest> requests_;
-    std::vector<std::string> scripts_;
+    RecentRing<ProcessRequest> requests_{requestsKept};
+    RecentRing<std::string> scripts_{requestsKept};
     pid_t nextPid_ = 70000;
     std::vector<std::thread> exitThreads_;
 };

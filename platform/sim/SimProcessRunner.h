@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,7 +28,8 @@ namespace nuvek {
 // limit ends them, or make the interpreter impossible to start.
 //
 // Thread-safe. Exit handlers of simulated children run on a thread of their own, as real ones
-// do; the runner joins those threads when it is destroyed.
+// do; the runner joins finished ones when it next starts a child, and the rest when it is
+// destroyed.
 class SimProcessRunner final : public ProcessRunner {
   public:
     using Handler = std::function<ProcessResult(const ProcessRequest&)>;
@@ -59,6 +61,8 @@ class SimProcessRunner final : public ProcessRunner {
     static constexpr std::size_t requestsKept = 64;
     std::vector<ProcessRequest> requests() const;
     std::vector<std::string> scripts() const;
+    // Exit threads not joined yet: the running ones, and finished ones until the next start().
+    std::size_t heldExitThreads() const;
 
     // ---- ProcessRunner
     Expected<pid_t> start(const ProcessRequest& request, ExitHandler onExit) override;
@@ -67,6 +71,11 @@ class SimProcessRunner final : public ProcessRunner {
     Expected<pid_t> startDetached(const ProcessRequest& request) override;
 
   private:
+    struct ExitThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;  // set as the thread's last step
+    };
+
     // The simulated answer, or nothing when the request goes to the real runner.
     std::optional<Expected<ProcessResult>> simulate(const ProcessRequest& request,
                                                     std::optional<double> timeLimitSeconds);
@@ -87,7 +96,7 @@ class SimProcessRunner final : public ProcessRunner {
     RecentRing<ProcessRequest> requests_{requestsKept};
     RecentRing<std::string> scripts_{requestsKept};
     pid_t nextPid_ = 70000;
-    std::vector<std::thread> exitThreads_;
+    std::vector<ExitThread> exitThreads_;
 };
 
 }  // namespace nuvek

@@ -54,11 +54,16 @@ WorkItemRef QtMainQueue::after(double delaySeconds, Work work) {
 WorkItemRef QtMainQueue::every(double intervalSeconds, Work work) {
     auto item = std::make_shared<WorkItem>();
     const int interval = std::max(1, milliseconds(intervalSeconds));
+    // Ticks a second or more apart (status figures, permission polls) may drift by Qt's few per
+    // cent, so that it wakes the process once for several of them; shorter intervals are
+    // animations and retries, which keep their exact pace.
+    const Qt::TimerType type =
+        intervalSeconds >= coarseFromSeconds ? Qt::CoarseTimer : Qt::PreciseTimer;
     QObject* context = context_.get();
-    onMain([context, interval, item, work = std::move(work)] {
+    onMain([context, interval, type, item, work = std::move(work)] {
         if (item->isCancelled()) return;
         auto* timer = new QTimer(context);  // owned by the context; deleted once cancelled
-        timer->setTimerType(Qt::PreciseTimer);
+        timer->setTimerType(type);
         timer->setInterval(interval);
         QObject::connect(timer, &QTimer::timeout, context, [timer, item, work] {
             if (!item->isCancelled()) work();

@@ -11,9 +11,12 @@ namespace nuvek {
 // The program's main queue, run by the Qt event loop of the thread that creates it (the main
 // thread, after the application object exists). Posting is safe from any thread: work posted
 // from another thread is handed over as a queued call, and delayed or repeating work is armed
-// on the main thread. Work still queued when the queue is destroyed is dropped.
+// on the main thread. Work still queued when the queue is destroyed is dropped. Repeating work of
+// coarseFromSeconds or more is timed coarsely, so that an idle program wakes seldom.
 class QtMainQueue final : public MainQueue {
   public:
+    static constexpr double coarseFromSeconds = 1.0;
+
     QtMainQueue();
     ~QtMainQueue() override;
     QtMainQueue(const QtMainQueue&) = delete;

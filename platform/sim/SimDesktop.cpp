@@ -188,9 +188,11 @@ void SimDesktop::handleKeyEvent(const InputEvent& event) {
 
     std::lock_guard lock(mutex_);
     settleLocked();
-    const auto focused = apps_[pid].focused;
+    // Looked up, not inserted: a press in an application without windows here leaves no trace.
+    const auto app = apps_.find(pid);
+    const auto focused = app == apps_.end() ? std::nullopt : app->second.focused;
     if (event.keyCode == kKeyV && modifiers == kFlagCommand) {
-        if (text) pasted_.emplace_back(pid, *text);
+        if (text) pasted_.push({pid, *text});
     } else if (event.keyCode == kKeyW && modifiers == kFlagCommand) {
         if (focused) forgetLocked(*focused);
     } else if (event.keyCode == kKeyF && modifiers == (kFlagControl | kFlagCommand)) {
@@ -216,7 +218,7 @@ void SimDesktop::setFullScreenTransitionDelay(double seconds) {
 
 std::vector<std::pair<std::int32_t, std::string>> SimDesktop::pastedTexts() const {
     std::lock_guard lock(mutex_);
-    return pasted_;
+    return pasted_.entries();
 }
 
 // ---------------------------------------------------------------- scripts
@@ -253,25 +255,25 @@ bool SimDesktop::closeActiveTab(const std::string& applicationName) {
     }
     if (!running) return false;
     std::lock_guard lock(mutex_);
-    closedTabs_.push_back(applicationName);
+    closedTabs_.push(applicationName);
     return true;
 }
 
 std::vector<std::string> SimDesktop::closedTabs() const {
     std::lock_guard lock(mutex_);
-    return closedTabs_;
+    return closedTabs_.entries();
 }
 
 // ---------------------------------------------------------------- records
 
 std::vector<SimDesktop::AttributeWrite> SimDesktop::writes() const {
     std::lock_guard lock(mutex_);
-    return writes_;
+    return writes_.entries();
 }
 
 std::vector<SimDesktop::ActionCall> SimDesktop::actions() const {
     std::lock_guard lock(mutex_);
-    return actions_;
+    return actions_.entries();
 }
 
 std::size_t SimDesktop::attributeReads() const {
@@ -383,7 +385,7 @@ AXError SimDesktop::setAttributeValue(const AXElement& element, std::string_view
     } else {
         result = AXError::invalidUIElement;
     }
-    writes_.push_back(AttributeWrite{element, std::string(attribute), value, result});
+    writes_.push(AttributeWrite{element, std::string(attribute), value, result});
     return result;
 }
 
@@ -472,7 +474,7 @@ AXError SimDesktop::performAction(const AXElement& element, std::string_view act
         }
     }
     std::lock_guard lock(mutex_);
-    actions_.push_back(ActionCall{element, std::string(action), result});
+    actions_.push(ActionCall{element, std::string(action), result});
     return result;
 }
 
@@ -590,7 +592,7 @@ void SimDesktop::placeLocked(WindowState& state, std::optional<AXPoint> position
 void SimDesktop::recordWrite(const AXElement& element, std::string_view attribute,
                              const AXValue& value, AXError result) {
     std::lock_guard lock(mutex_);
-    writes_.push_back(AttributeWrite{element, std::string(attribute), value, result});
+    writes_.push(AttributeWrite{element, std::string(attribute), value, result});
 }
 
 }  // namespace nuvek

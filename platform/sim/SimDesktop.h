@@ -16,6 +16,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
+#include "platform/sim/RecentRing.h"
 #include "platform/sim/SimWorkspace.h"
 
 namespace nuvek {
@@ -127,7 +128,7 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     void handleKeyEvent(const InputEvent& event);
     void setPasteboard(std::shared_ptr<const Pasteboard> pasteboard);
     void setFullScreenTransitionDelay(double seconds);
-    // Texts pasted, with the process id of the application they went to.
+    // Texts pasted, with the process id of the application they went to (oldest first).
     std::vector<std::pair<std::int32_t, std::string>> pastedTexts() const;
 
     // ---- what scripts asked of System Events and of applications
@@ -140,6 +141,10 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     std::vector<std::string> closedTabs() const;
 
     // ---- what the program did
+    // The program acts on this desktop for as long as it runs, so each record (the texts pasted
+    // and tabs closed too) keeps only its latest recordsKept entries, oldest first;
+    // attributeReads() is a count.
+    static constexpr std::size_t recordsKept = 512;
     std::vector<AttributeWrite> writes() const;
     std::vector<ActionCall> actions() const;
     std::size_t attributeReads() const;
@@ -222,11 +227,12 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     std::optional<std::size_t> mainScreenIndex_ = 0;
     std::shared_ptr<const Pasteboard> pasteboard_;
     double fullScreenDelay_ = 0;
+    // Only transitions still under way: the next read or press drops the ones that are due.
     mutable std::vector<PendingFullScreen> pendingFullScreen_;
-    std::vector<std::pair<std::int32_t, std::string>> pasted_;
-    std::vector<std::string> closedTabs_;
-    std::vector<AttributeWrite> writes_;
-    std::vector<ActionCall> actions_;
+    RecentRing<std::pair<std::int32_t, std::string>> pasted_{recordsKept};
+    RecentRing<std::string> closedTabs_{recordsKept};
+    RecentRing<AttributeWrite> writes_{recordsKept};
+    RecentRing<ActionCall> actions_{recordsKept};
     mutable std::size_t reads_ = 0;
 };
 

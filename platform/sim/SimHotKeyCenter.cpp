@@ -97,7 +97,7 @@ void SimHotKeyCenter::deliver(const Event& event) {
     }
     const Status result = handler(event);
     std::lock_guard lock(mutex_);
-    handlerResults_[resultCount_++ % handlerResultsKept] = result;
+    handlerResults_.push(result);
 }
 
 std::vector<SimHotKeyCenter::Registered> SimHotKeyCenter::registrations() const {
@@ -112,13 +112,7 @@ std::size_t SimHotKeyCenter::handlerCount() const {
 
 std::vector<HotKeyCenter::Status> SimHotKeyCenter::handlerResults() const {
     std::lock_guard lock(mutex_);
-    const std::uint64_t kept = std::min<std::uint64_t>(resultCount_, handlerResultsKept);
-    std::vector<Status> results;
-    results.reserve(kept);
-    for (std::uint64_t i = resultCount_ - kept; i < resultCount_; ++i) {
-        results.push_back(handlerResults_[i % handlerResultsKept]);
-    }
-    return results;
+    return handlerResults_.entries();
 }
 
 }  // namespace nuvek

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +10,7 @@
 
 #include "platform/HotKeyCenter.h"
 #include "platform/MainQueue.h"
+#include "platform/sim/RecentRing.h"
 
 namespace nuvek {
 
@@ -71,8 +71,7 @@ class SimHotKeyCenter final : public HotKeyCenter {
     Status handlerInstallStatus_ = noErr;
     std::vector<Registered> registered_;
     std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, Status>> refusals_;
-    std::array<Status, handlerResultsKept> handlerResults_{};  // a ring, written at resultCount_
-    std::uint64_t resultCount_ = 0;                            // results ever returned
+    RecentRing<Status> handlerResults_{handlerResultsKept};
     std::uint64_t nextRef_ = 1;
 };
 

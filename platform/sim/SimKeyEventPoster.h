@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/KeyEventPoster.h"
+#include "platform/sim/RecentRing.h"
 
 namespace nuvek {
 
@@ -21,7 +22,7 @@ class SimKeyEventPoster final : public KeyEventPoster {
         {
             std::lock_guard lock(mutex_);
             if (failingTypes_.count(event.type) != 0) return false;
-            posted_.push_back(event);
+            posted_.push(event);
             listener = listener_;
         }
         if (listener) listener(event);
@@ -40,9 +41,12 @@ class SimKeyEventPoster final : public KeyEventPoster {
         std::lock_guard lock(mutex_);
         listener_ = std::move(listener);
     }
+    // The program posts through this for as long as it runs: the latest postedKept events are
+    // kept, oldest first (a sent shortcut is two events, so the last hundred or so presses).
+    static constexpr std::size_t postedKept = 256;
     std::vector<InputEvent> posted() const {
         std::lock_guard lock(mutex_);
-        return posted_;
+        return posted_.entries();
     }
     void clear() {
         std::lock_guard lock(mutex_);
@@ -52,7 +56,7 @@ class SimKeyEventPoster final : public KeyEventPoster {
   private:
     mutable std::mutex mutex_;  // guards everything below
     std::set<EventType> failingTypes_;
-    std::vector<InputEvent> posted_;
+    RecentRing<InputEvent> posted_{postedKept};
     Listener listener_;
 };
 

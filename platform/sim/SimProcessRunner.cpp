@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace nuvek {
 
@@ -20,12 +22,20 @@ SimProcessRunner::SimProcessRunner(std::shared_ptr<SimDesktop> desktop,
     : fallback_(std::move(fallback)), clock_(std::move(clock)), appleScript_(std::move(desktop)) {}
 
 SimProcessRunner::~SimProcessRunner() {
-    std::vector<std::thread> threads;
+    std::vector<ExitThread> threads;
     {
         std::lock_guard lock(mutex_);
         threads.swap(exitThreads_);
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& [thread, ended] : threads) {
+        // An exit handler that lets go of the last owner destroys the runner on its own thread,
+        // which cannot join itself; it touches nothing of the runner once the handler returns.
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+        } else {
+            thread.join();
+        }
+    }
 }
 
 void SimProcessRunner::setInterpreterMissing(bool missing) {
@@ -60,12 +70,17 @@ void SimProcessRunner::setHandler(std::string executable, Handler handler) {
 
 std::vector<ProcessRequest> SimProcessRunner::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return requests_.entries();
 }
 
 std::vector<std::string> SimProcessRunner::scripts() const {
     std::lock_guard lock(mutex_);
-    return scripts_;
+    return scripts_.entries();
+}
+
+std::size_t SimProcessRunner::heldExitThreads() const {
+    std::lock_guard lock(mutex_);
+    return exitThreads_.size();
 }
 
 Expected<pid_t> SimProcessRunner::start(const ProcessRequest& request, ExitHandler onExit) {
@@ -75,12 +90,28 @@ Expected<pid_t> SimProcessRunner::start(const ProcessRequest& request, ExitHandl
         return fallback_->start(request, std::move(onExit));
     }
     if (!*simulated) return simulated->error();
-    std::lock_guard lock(mutex_);
-    exitThreads_.emplace_back(
-        [onExit = std::move(onExit), result = std::move(simulated->value())]() mutable {
-            if (onExit) onExit(std::move(result));
+    // Threads whose handler is done are joined here, so that they do not pile up while the
+    // program runs.
+    std::vector<ExitThread> finished;
+    pid_t pid = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const auto done = std::partition(exitThreads_.begin(), exitThreads_.end(), [](auto& t) {
+            return !t.ended->load(std::memory_order_acquire);
         });
-    return nextPid_++;
+        std::move(done, exitThreads_.end(), std::back_inserter(finished));
+        exitThreads_.erase(done, exitThreads_.end());
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread(
+            [onExit = std::move(onExit), result = std::move(simulated->value()), ended]() mutable {
+                if (onExit) onExit(std::move(result));
+                ended->store(true, std::memory_order_release);
+            });
+        exitThreads_.push_back(ExitThread{std::move(thread), std::move(ended)});
+        pid = nextPid_++;
+    }
+    for (auto& exitThread : finished) exitThread.thread.join();
+    return pid;
 }
 
 Expected<ProcessResult> SimProcessRunner::run(const ProcessRequest& request,
@@ -107,7 +138,7 @@ std::optional<Expected<ProcessResult>> SimProcessRunner::simulate(
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(request);
+        requests_.push(request);
         if (auto it = handlers_.find(request.executable); it != handlers_.end()) {
             handler = it->second;
         }
@@ -127,7 +158,7 @@ Expected<ProcessResult> SimProcessRunner::runScript(const ProcessRequest& reques
         std::lock_guard lock(mutex_);
         if (interpreterMissing_) return cannotStart(request.executable);
         const auto& args = request.arguments;
-        scripts_.push_back(args.size() == 2 && args[0] == "-e" ? args[1] : std::string());
+        scripts_.push(args.size() == 2 && args[0] == "-e" ? args[1] : std::string());
         whileWaiting = whileWaiting_;
         failureStatus = scriptFailureStatus_;
         hangs = scriptsHang_;

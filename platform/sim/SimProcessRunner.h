@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "platform/ProcessRunner.h"
 #include "platform/sim/ManualClock.h"
+#include "platform/sim/RecentRing.h"
 #include "platform/sim/SimAppleScript.h"
 
 namespace nuvek {
@@ -18,7 +20,7 @@ namespace nuvek {
 // Child processes on the simulated desktop. "/usr/bin/osascript -e TEXT" is answered by the
 // simulated AppleScript, acting on the desktop; a test may give other executables a simulated
 // answer (e.g. "/usr/bin/open"); everything else is handed to a real runner, so shell commands
-// run for real. Every request is recorded.
+// run for real. The latest requests are recorded.
 //
 // Waiting for osascript: the real program blocks the waiting thread until the child ends. Here
 // a test may have work run "while waiting" (e.g. the manual main queue's ready work, as the run
@@ -26,7 +28,8 @@ namespace nuvek {
 // limit ends them, or make the interpreter impossible to start.
 //
 // Thread-safe. Exit handlers of simulated children run on a thread of their own, as real ones
-// do; the runner joins those threads when it is destroyed.
+// do; the runner joins finished ones when it next starts a child, and the rest when it is
+// destroyed.
 class SimProcessRunner final : public ProcessRunner {
   public:
     using Handler = std::function<ProcessResult(const ProcessRequest&)>;
@@ -53,9 +56,13 @@ class SimProcessRunner final : public ProcessRunner {
     // ---- other simulated executables
     void setHandler(std::string executable, Handler handler);
 
-    // ---- what the program asked for
+    // ---- what the program asked for: the latest requestsKept, oldest first (the program runs
+    // children through this for as long as it runs)
+    static constexpr std::size_t requestsKept = 64;
     std::vector<ProcessRequest> requests() const;
     std::vector<std::string> scripts() const;
+    // Exit threads not joined yet: the running ones, and finished ones until the next start().
+    std::size_t heldExitThreads() const;
 
     // ---- ProcessRunner
     Expected<pid_t> start(const ProcessRequest& request, ExitHandler onExit) override;
@@ -64,6 +71,11 @@ class SimProcessRunner final : public ProcessRunner {
     Expected<pid_t> startDetached(const ProcessRequest& request) override;
 
   private:
+    struct ExitThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;  // set as the thread's last step
+    };
+
     // The simulated answer, or nothing when the request goes to the real runner.
     std::optional<Expected<ProcessResult>> simulate(const ProcessRequest& request,
                                                     std::optional<double> timeLimitSeconds);
@@ -81,10 +93,10 @@ class SimProcessRunner final : public ProcessRunner {
     double scriptDuration_ = 0;
     std::function<void()> whileWaiting_;
     std::map<std::string, Handler> handlers_;
-    std::vector<ProcessRequest> requests_;
-    std::vector<std::string> scripts_;
+    RecentRing<ProcessRequest> requests_{requestsKept};
+    RecentRing<std::string> scripts_{requestsKept};
     pid_t nextPid_ = 70000;
-    std::vector<std::thread> exitThreads_;
+    std::vector<ExitThread> exitThreads_;
 };
 
 }  // namespace nuvek

@@ -82,12 +82,20 @@ void SimWorkspace::setCurrentApplication(RunningApplication application) {
 
 void SimWorkspace::setActivationRefused(std::int32_t pid, bool refused) {
     std::lock_guard lock(mutex_);
-    activationRefused_[pid] = refused;
+    if (refused) {
+        activationRefused_.insert(pid);
+    } else {
+        activationRefused_.erase(pid);
+    }
 }
 
 void SimWorkspace::setHideRefused(std::int32_t pid, bool refused) {
     std::lock_guard lock(mutex_);
-    hideRefused_[pid] = refused;
+    if (refused) {
+        hideRefused_.insert(pid);
+    } else {
+        hideRefused_.erase(pid);
+    }
 }
 
 void SimWorkspace::setActivationsDeferred(bool deferred) {
@@ -134,22 +142,22 @@ std::size_t SimWorkspace::deliverOpenCompletions() {
 
 std::vector<SimWorkspace::ActivationRequest> SimWorkspace::activationRequests() const {
     std::lock_guard lock(mutex_);
-    return activationRequests_;
+    return activationRequests_.entries();
 }
 
 std::vector<std::int32_t> SimWorkspace::hideRequests() const {
     std::lock_guard lock(mutex_);
-    return hideRequests_;
+    return hideRequests_.entries();
 }
 
 std::vector<std::int32_t> SimWorkspace::unhideRequests() const {
     std::lock_guard lock(mutex_);
-    return unhideRequests_;
+    return unhideRequests_.entries();
 }
 
 std::vector<SimWorkspace::OpenRequest> SimWorkspace::openRequests() const {
     std::lock_guard lock(mutex_);
-    return openRequests_;
+    return openRequests_.entries();
 }
 
 std::size_t SimWorkspace::applicationLookups() const {
@@ -204,9 +212,9 @@ bool SimWorkspace::activate(std::int32_t pid, ActivationOptions options) {
     std::optional<Notice> notice;
     {
         std::lock_guard lock(mutex_);
-        activationRequests_.push_back({pid, options});
+        activationRequests_.push({pid, options});
         const auto* app = findLocked(pid);
-        if (!app || app->isTerminated || activationRefused_[pid]) return false;
+        if (!app || app->isTerminated || activationRefused_.count(pid) != 0) return false;
         if (activationsDeferred_) {
             deferredActivations_.push_back(pid);
             return true;
@@ -221,9 +229,9 @@ bool SimWorkspace::hide(std::int32_t pid) {
     std::optional<Notice> notice;
     {
         std::lock_guard lock(mutex_);
-        hideRequests_.push_back(pid);
+        hideRequests_.push(pid);
         auto* app = findLocked(pid);
-        if (!app || app->isTerminated || hideRefused_[pid]) return false;
+        if (!app || app->isTerminated || hideRefused_.count(pid) != 0) return false;
         app->isHidden = true;
         if (app->isActive) {
             // The system hands the front to the next visible Dock application.
@@ -243,7 +251,7 @@ bool SimWorkspace::hide(std::int32_t pid) {
 
 bool SimWorkspace::unhide(std::int32_t pid) {
     std::lock_guard lock(mutex_);
-    unhideRequests_.push_back(pid);
+    unhideRequests_.push(pid);
     auto* app = findLocked(pid);
     if (!app || app->isTerminated) return false;
     app->isHidden = false;
@@ -257,7 +265,7 @@ void SimWorkspace::openApplication(const std::filesystem::path& bundleURL,
     bool held = false;
     {
         std::lock_guard lock(mutex_);
-        openRequests_.push_back({bundleURL, configuration});
+        openRequests_.push({bundleURL, configuration});
         held = openCompletionsHeld_;
         auto installed = installed_.find(bundleURL);
         if (auto failure = openFailures_.find(bundleURL); failure != openFailures_.end()) {
@@ -280,7 +288,7 @@ void SimWorkspace::openApplication(const std::filesystem::path& bundleURL,
                 pid = running->processIdentifier;
                 running->isHidden = false;
             }
-            if (configuration.activates && !activationRefused_[pid]) {
+            if (configuration.activates && activationRefused_.count(pid) == 0) {
                 notices.push_back(activateLocked(pid));
             }
             finish = [completion, app = *findLocked(pid)] { completion(app); };

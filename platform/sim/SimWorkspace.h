@@ -6,10 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Workspace.h"
+#include "platform/sim/RecentRing.h"
 
 namespace nuvek {
 
@@ -67,6 +69,9 @@ class SimWorkspace final : public Workspace {
     std::size_t deliverOpenCompletions();
 
     // ---- what the program asked for
+    // The program asks this workspace for as long as it runs, so each record keeps only its
+    // latest requestsKept requests, oldest first.
+    static constexpr std::size_t requestsKept = 512;
     std::vector<ActivationRequest> activationRequests() const;
     std::vector<std::int32_t> hideRequests() const;
     std::vector<std::int32_t> unhideRequests() const;
@@ -118,17 +123,18 @@ class SimWorkspace final : public Workspace {
     std::map<std::filesystem::path, Installed> installed_;
     std::optional<std::filesystem::path> webHandler_;
     RunningApplication current_;
-    std::map<std::int32_t, bool> activationRefused_;
-    std::map<std::int32_t, bool> hideRefused_;
+    // Sets, not maps read with [], so that asking about a process adds nothing.
+    std::set<std::int32_t> activationRefused_;
+    std::set<std::int32_t> hideRefused_;
     bool activationsDeferred_ = false;
     std::vector<std::int32_t> deferredActivations_;
     std::map<std::filesystem::path, Error> openFailures_;
     bool openCompletionsHeld_ = false;
     std::vector<std::function<void()>> heldCompletions_;
-    std::vector<ActivationRequest> activationRequests_;
-    std::vector<std::int32_t> hideRequests_;
-    std::vector<std::int32_t> unhideRequests_;
-    std::vector<OpenRequest> openRequests_;
+    RecentRing<ActivationRequest> activationRequests_{requestsKept};
+    RecentRing<std::int32_t> hideRequests_{requestsKept};
+    RecentRing<std::int32_t> unhideRequests_{requestsKept};
+    RecentRing<OpenRequest> openRequests_{requestsKept};
     mutable std::size_t applicationLookups_ = 0;
     std::shared_ptr<Observers> activationObservers_ = std::make_shared<Observers>();
     std::shared_ptr<Observers> terminationObservers_ = std::make_shared<Observers>();

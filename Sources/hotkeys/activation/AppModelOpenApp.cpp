@@ -51,8 +51,8 @@ void AppModel::openAppOrFolder(std::string_view target, OpenAppTriggerMode mode)
             env_.urlOpener->openPath(expanded);
             return;
         }
-        if (auto bundleID = bundleIdentifierAt(expanded)) {
-            if (auto running = preferredRunningApplication(*bundleID)) {
+        if (auto bundleAtPath = bundleIdentifierAt(expanded)) {
+            if (auto running = preferredRunningApplication(*bundleAtPath)) {
                 toggleRunningApp(*running, mode);
                 return;
             }

@@ -187,12 +187,13 @@ class AppModel final {
 
     // ---------------------------------------------------------------- rule store
     void load();
-    // True when the rules reached the disk.
+    // True when the rules reached the disk. A failure is on the status line already, and the
+    // caller's StatusCommand puts it back there at the command's end: reading it is optional.
     bool saveOnly();
     void saveAndScheduleHotkeyReload(double delay = 0.45);
     void reloadHotkeys();
     void togglePaused();
-    bool repairCoreDefaultsAndMergeCommonRules();
+    [[nodiscard]] bool repairCoreDefaultsAndMergeCommonRules();
 
     // ---------------------------------------------------------------- launch at login
     std::filesystem::path launchAgentURL() const;
@@ -296,7 +297,7 @@ class AppModel final {
                                               const std::optional<AppActivationToken>& activation);
     void repairAndActivateRunningApp(const RunningApplication& application, bool ensureWindow,
                                      const std::optional<AppActivationToken>& activation);
-    bool forceFrontmostThroughAccessibility(const RunningApplication& application);
+    [[nodiscard]] bool forceFrontmostThroughAccessibility(const RunningApplication& application);
     void restoreAndRaiseWindows(const RunningApplication& application);
     void reopenRunningApplication(const RunningApplication& application);
 
@@ -474,8 +475,9 @@ class AppModel final {
     void verifyAppForeground(const std::string& bundleID, bool ensureWindow,
                              const std::optional<AppActivationToken>& activation, double delay);
     // True once the application was found in front.
-    bool runColdLaunchStep(const std::string& bundleID,
-                           const std::optional<AppActivationToken>& activation, double delay);
+    [[nodiscard]] bool runColdLaunchStep(const std::string& bundleID,
+                                         const std::optional<AppActivationToken>& activation,
+                                         double delay);
     void finishWorkspaceActivation(const RunningApplication& reported,
                                    const std::optional<AppActivationToken>& activation);
     void decideRunningAppToggle(const RunningApplication& application, std::int64_t nowNanos);
@@ -499,9 +501,9 @@ class AppModel final {
     // Presents, else shows, else asks the running program by notification (main thread).
     void revealSelfApp();
     void applyRecorded(std::uint32_t keyCode, const std::vector<std::string>& modifiers);
-    bool startRecordingTapIfPossible();
+    [[nodiscard]] bool startRecordingTapIfPossible();
     void stopRecordingTap();
-    std::optional<std::string> ensureCoreHotkeyItem(ShortcutAction action);
+    [[nodiscard]] std::optional<std::string> ensureCoreHotkeyItem(ShortcutAction action);
     void startCoreHotkeyRecording(ShortcutAction action, std::string_view missingText);
     std::optional<std::size_t> indexOfItem(std::string_view id) const;
     // Changes the first rule with the id in place, selects it, saves and reloads; false when no
@@ -575,7 +577,7 @@ class AppModel final {
     // The windowed full screen toggle: the target to apply, or none (plain placement follows).
     std::optional<WindowRect> windowedFullScreenTarget(const AXElement& window,
                                                        const RunningApplication& application);
-    std::optional<WindowRect> takeRestoreFrame(const std::string& key);
+    [[nodiscard]] std::optional<WindowRect> takeRestoreFrame(const std::string& key);
     std::map<std::string, std::string> storedRestoreFrames() const;
     void storeRestoreFrames(const std::map<std::string, std::string>& frames);
     double primaryDisplayHeight() const;

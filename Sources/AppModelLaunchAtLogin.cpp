@@ -127,7 +127,8 @@ void AppModel::refreshLaunchAtLoginStatus() {
 void AppModel::repairLaunchAgentIfNeeded() {
     if (!fileExists(launchAgentURL())) return;
     if (*launchAtLoginEnabled) return;
-    (void)setLaunchAtLogin(true);
+    // A repair that fails shows as the switch left off, where turning it on reports why.
+    static_cast<void>(setLaunchAtLogin(true));
     launchAtLoginEnabled = launchAgentPlistMatchesCurrentApp();
 }
 

@@ -71,7 +71,7 @@ void AppModel::schedulePhraseSaveWork(double delay, std::function<void()> save,
     // Cancelled with the model (ScopedWorkItem); shutdown runs the save itself before that.
     phraseSaveWorkItem =
         ScopedWorkItem(env_.mainQueue->after(delay, [this, afterSave = std::move(afterSave)] {
-            if (auto save = std::exchange(pendingPhraseSave_, {})) save();
+            if (auto pending = std::exchange(pendingPhraseSave_, {})) pending();
             if (afterSave) afterSave();
         }));
 }

@@ -38,7 +38,7 @@ std::optional<std::string> AppModel::normalizedOpenAppTarget(std::string_view ta
     }
 
     if (auto url = installedApplicationURL(trimmed)) {
-        if (auto target = bundleTargetOf(bundleFactsAt(*url).bundleIdentifier)) return target;
+        if (auto found = bundleTargetOf(bundleFactsAt(*url).bundleIdentifier)) return found;
     }
     if (auto known = knownAppBundleID(normalizedApplicationName(trimmed))) {
         return bundleTarget(*known);

@@ -18,6 +18,10 @@ bool fileExists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
+std::string revealFailedText(const std::filesystem::path& file) {
+    return "无法在文件管理器中显示：" + file.string();
+}
+
 }  // namespace
 
 void AppModel::refreshAccessibilityStatus() {
@@ -31,7 +35,9 @@ void AppModel::requestAccessibilityRegistration() {
 
 void AppModel::openAccessibilitySettings() {
     requestAccessibilityRegistration();
-    env_.urlOpener->openURL(kAccessibilitySettingsURL);
+    if (!env_.urlOpener->openURL(kAccessibilitySettingsURL)) {
+        statusMessage = "无法打开辅助功能设置。";
+    }
 }
 
 void AppModel::refreshAuthorizationAndReloadIfNeeded() {
@@ -81,20 +87,25 @@ void AppModel::showSettings() {
 }
 
 void AppModel::openConfigFile() {
-    env_.urlOpener->revealInFileViewer({fileURL});
+    if (!env_.urlOpener->revealInFileViewer({fileURL})) statusMessage = revealFailedText(fileURL);
 }
 
 void AppModel::openPhraseConfigFile() {
-    env_.urlOpener->revealInFileViewer({phraseURL});
+    if (!env_.urlOpener->revealInFileViewer({phraseURL})) {
+        statusMessage = revealFailedText(phraseURL);
+    }
 }
 
 void AppModel::openDiagnosticsLog() {
     const auto log = diagnosticsLogPath();
     if (fileExists(log)) {
-        env_.urlOpener->revealInFileViewer({log});
+        if (!env_.urlOpener->revealInFileViewer({log})) statusMessage = revealFailedText(log);
         return;
     }
-    if (fileExists(log.parent_path())) env_.urlOpener->openPath(log.parent_path());
+    // Only a courtesy: the status line below already says why the log itself is not shown.
+    if (fileExists(log.parent_path())) {
+        static_cast<void>(env_.urlOpener->openPath(log.parent_path()));
+    }
     statusMessage = "诊断日志还没有生成。";
 }
 
@@ -105,16 +116,19 @@ void AppModel::copyDiagnosticsLog() {
         return;
     }
     env_.pasteboard->clearContents();
-    env_.pasteboard->setString(*text);
-    statusMessage = "已复制诊断日志。";
+    statusMessage = env_.pasteboard->setString(*text) ? "已复制诊断日志。"
+                                                      : "无法复制诊断日志：剪贴板不接受文本。";
 }
 
 void AppModel::openProductWebsite() {
-    env_.urlOpener->openURL(std::string(kMakerSiteOrigin) + "/mac/");
+    const std::string url = std::string(kMakerSiteOrigin) + "/mac/";
+    if (!env_.urlOpener->openURL(url)) statusMessage = "无法打开网站：" + url;
 }
 
 void AppModel::openApplicationsFolder() {
-    env_.urlOpener->openPath(env_.paths.applications);
+    if (!env_.urlOpener->openPath(env_.paths.applications)) {
+        statusMessage = "无法打开应用程序文件夹。";
+    }
 }
 
 }  // namespace nuvek

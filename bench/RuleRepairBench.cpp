@@ -175,7 +175,8 @@ BENCHMARK(BM_RepairAndReload)->Unit(benchmark::kMillisecond);
 void BM_ReloadAfterRepair(benchmark::State& state) {
     Desktop desktop;
     desktop.model().items = desktop.rules();
-    desktop.model().repairCoreDefaultsAndMergeCommonRules();
+    // Only the repaired rules matter here; nothing is saved.
+    static_cast<void>(desktop.model().repairCoreDefaultsAndMergeCommonRules());
     const std::int64_t before = desktop.reads();
     for (auto _ : state) desktop.model().reloadHotkeys();
     reportReads(state, desktop, before);

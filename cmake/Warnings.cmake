@@ -1,5 +1,6 @@
 function(nuvek_apply_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor
+                                             -Wold-style-cast -Wno-missing-field-initializers)
     # GCC 12's optimiser reports false positives inside libstdc++'s string and vector code
     # (-Wrestrict, -Wmaybe-uninitialized, …); they stay warnings in optimised builds only.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -78,8 +78,12 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 
     delegate.applicationDidFinishLaunching();
     delegate.bootstrapIfNeeded();
-    // From here on a starting copy finds this one on the session bus.
-    SessionBusInstance(QDBusConnection::sessionBus()).claim();
+    // From here on a starting copy finds this one on the session bus; without the name it learns
+    // of this one only from the instance lock.
+    if (!SessionBusInstance(QDBusConnection::sessionBus()).claim()) {
+        AppDiagnostics::log("session_bus_instance_unclaimed",
+                            {{"name", std::string(SessionBusInstance::serviceName)}});
+    }
     program.model.mainQueue->async([&delegate] { delegate.showWindowAfterLaunch(); });
 
     const int code = QApplication::exec();

@@ -1,5 +1,7 @@
 #include "phrases/PasteboardRestore.h"
 
+#include "shell/AppDiagnostics.h"
+
 namespace nuvek {
 
 void restorePasteboardIfUnchanged(Pasteboard& pasteboard, std::string_view inserted,
@@ -7,7 +9,7 @@ void restorePasteboardIfUnchanged(Pasteboard& pasteboard, std::string_view inser
     const auto current = pasteboard.string();
     if (!current || *current != inserted) return;
     pasteboard.clearContents();
-    pasteboard.setString(previous);
+    if (!pasteboard.setString(previous)) AppDiagnostics::log("pasteboard_restore_failed");
 }
 
 WorkItemRef schedulePasteboardRestore(MainQueue& queue, std::shared_ptr<Pasteboard> pasteboard,

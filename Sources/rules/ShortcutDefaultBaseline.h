@@ -23,7 +23,7 @@ struct ShortcutDefaultBaseline {
 
     // Removes the retired armory rule, moves the old panel rule to its new combination and
     // settles the launcher rule's scope and note. True when any rule was removed or changed.
-    static bool migrateLegacyDefaults(std::vector<ShortcutItem>& items);
+    [[nodiscard]] static bool migrateLegacyDefaults(std::vector<ShortcutItem>& items);
 
     // Each gives the rule's enabled flag when the rule is exactly that old built-in rule, false
     // otherwise; a disabled one is therefore left alone.

@@ -53,11 +53,11 @@ class EventsLogFile {
 
   private:
     // Open at the path and not grown past the limit; false when it cannot be.
-    bool openForAppending();
+    [[nodiscard]] bool openForAppending();
     // The file now at the path (opened or created), with its size; false when there is none.
-    bool openAtPath();
+    [[nodiscard]] bool openAtPath();
     // Removes the file at the path and opens a new one there.
-    bool startAfresh();
+    [[nodiscard]] bool startAfresh();
     void closeFile();
     void write(const std::string& bytes);
 

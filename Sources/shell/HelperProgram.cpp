@@ -71,14 +71,17 @@ HelperProgram::StartOutcome HelperProgram::startIfNeeded() {
 }
 
 void HelperProgram::stop(bool killStale) {
-    if (isRunning()) services_.processes->terminate(process_->pid);
+    if (isRunning()) terminate(process_->pid);
     process_.reset();
     if (!killStale) return;
     if (const auto url = executableURL()) {
-        for (const pid_t stale : services_.processes->copiesOf(*url)) {
-            services_.processes->terminate(stale);
-        }
+        for (const pid_t stale : services_.processes->copiesOf(*url)) terminate(stale);
     }
+}
+
+void HelperProgram::terminate(pid_t pid) {
+    if (services_.processes->terminate(pid)) return;
+    AppDiagnostics::log(eventPrefix_ + "_helper_terminate_failed", {{"pid", std::to_string(pid)}});
 }
 
 }  // namespace nuvek

@@ -56,6 +56,9 @@ class HelperProgram {
         std::shared_ptr<std::atomic<bool>> ended;
     };
 
+    // Asks the process to end; a refusal is logged, as the helper then goes on running.
+    void terminate(pid_t pid);
+
     const std::string executableName_;
     const std::string eventPrefix_;
     const Services services_;

@@ -83,9 +83,9 @@ GridHeaderView::GridHeaderView(AppModel& model, ModelRefresh& refresh, std::stri
     add_->setEnabled(!isCatalogueModule(module_));
     bindings_.text(subtitle_, [this] { return qt(subtitle(model_, module_)); });
     bindings_.bind([this] { return warning(model_); },
-                   [this](const std::optional<std::string>& text) {
-                       chip_->setText(text ? qt(*text) : QString());
-                       updateVisible(chip_, text.has_value());
+                   [this](const std::optional<std::string>& warningText) {
+                       chip_->setText(warningText ? qt(*warningText) : QString());
+                       updateVisible(chip_, warningText.has_value());
                    });
     bindings_.enabled(delete_, [this] {
         return !isCatalogueModule(module_) && model_.selectedItem().has_value();

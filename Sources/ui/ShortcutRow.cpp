@@ -80,9 +80,9 @@ ShortcutRow::ShortcutRow(AppModel& model, std::string id, QWidget* parent)
         model_.saveOnly();
     });
     hotkey_->setAction([this] {
-        const std::string id = id_;
-        model_.selectedID = id;
-        model_.startRecording(id);
+        const std::string rowID = id_;
+        model_.selectedID = rowID;
+        model_.startRecording(rowID);
     });
     hotkey_->setOnKeyDown(
         [this](const QKeyEvent& event) { model_.applyRecorded(keyDownEvent(event)); });

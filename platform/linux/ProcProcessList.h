@@ -11,7 +11,7 @@ class ProcProcessList final : public ProcessList {
     std::vector<ProcessEntry> processes() const override;
     uid_t currentUser() const override;
     pid_t currentProcess() const override;
-    bool terminate(pid_t pid) override;
+    [[nodiscard]] bool terminate(pid_t pid) override;
 };
 
 }  // namespace nuvek

@@ -19,7 +19,7 @@ class ThreadRunLoop final : public RunLoop {
     ThreadRunLoop& operator=(const ThreadRunLoop&) = delete;
 
     void run() override;
-    bool perform(Work work) override;
+    [[nodiscard]] bool perform(Work work) override;
     void stop() override;
     bool isStopped() const override;
     bool isCurrent() const override;

@@ -9,7 +9,7 @@ class QtPasteboard final : public Pasteboard {
   public:
     std::optional<std::string> string() const override;
     void clearContents() override;
-    bool setString(std::string_view text) override;
+    [[nodiscard]] bool setString(std::string_view text) override;
 };
 
 }  // namespace nuvek

@@ -38,8 +38,8 @@ bool QtUrlOpener::openPath(const std::filesystem::path& path) {
     return QDesktopServices::openUrl(fileUrl(path));
 }
 
-void QtUrlOpener::revealInFileViewer(const std::vector<std::filesystem::path>& paths) {
-    if (paths.empty()) return;
+bool QtUrlOpener::revealInFileViewer(const std::vector<std::filesystem::path>& paths) {
+    if (paths.empty()) return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (fileManagerAvailable(bus)) {
         QStringList uris;
@@ -47,9 +47,9 @@ void QtUrlOpener::revealInFileViewer(const std::vector<std::filesystem::path>& p
         QDBusMessage call = QDBusMessage::createMethodCall(
             fileManagerService, "/org/freedesktop/FileManager1", fileManagerService, "ShowItems");
         call << uris << QString();
-        if (bus.send(call)) return;
+        if (bus.send(call)) return true;
     }
-    openPath(paths.front().parent_path());
+    return openPath(paths.front().parent_path());
 }
 
 }  // namespace nuvek

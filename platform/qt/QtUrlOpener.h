@@ -9,9 +9,9 @@ namespace nuvek {
 // first item. Main thread only.
 class QtUrlOpener final : public UrlOpener {
   public:
-    bool openURL(std::string_view url) override;
-    bool openPath(const std::filesystem::path& path) override;
-    void revealInFileViewer(const std::vector<std::filesystem::path>& paths) override;
+    [[nodiscard]] bool openURL(std::string_view url) override;
+    [[nodiscard]] bool openPath(const std::filesystem::path& path) override;
+    [[nodiscard]] bool revealInFileViewer(const std::vector<std::filesystem::path>& paths) override;
 };
 
 }  // namespace nuvek

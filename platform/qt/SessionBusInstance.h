@@ -21,7 +21,7 @@ class SessionBusInstance {
     // The process that owns the name, when it is not `self`; none without a bus or an owner.
     std::optional<pid_t> otherInstance(pid_t self) const;
     // Takes the name for this process; false without a bus or while another process has it.
-    bool claim();
+    [[nodiscard]] bool claim();
 
   private:
     QDBusConnection bus_;

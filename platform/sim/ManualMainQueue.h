@@ -36,7 +36,7 @@ class ManualMainQueue final : public MainQueue {
     void advanceNanos(std::int64_t nanos);
     // Blocks (in real time, at most `timeout`) until work has been posted that is due now, e.g.
     // by another thread; true when there is such work.
-    bool waitForReadyWork(std::chrono::milliseconds timeout);
+    [[nodiscard]] bool waitForReadyWork(std::chrono::milliseconds timeout);
 
     std::size_t pendingCount() const;
     std::optional<std::int64_t> nextDueNanos() const;
@@ -44,7 +44,7 @@ class ManualMainQueue final : public MainQueue {
 
   private:
     WorkItemRef schedule(std::int64_t delay, std::int64_t interval, Work work);
-    std::optional<TimedWorkList::Entry> takeDue(std::int64_t limit);
+    [[nodiscard]] std::optional<TimedWorkList::Entry> takeDue(std::int64_t limit);
     void runEntry(const TimedWorkList::Entry& entry);
 
     ManualClock& clock_;

@@ -137,7 +137,7 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
                                                               AXPoint position);
     // Records "close active tab of front window" for the application with that name; false when
     // no application of that name runs.
-    bool closeActiveTab(const std::string& applicationName);
+    [[nodiscard]] bool closeActiveTab(const std::string& applicationName);
     std::vector<std::string> closedTabs() const;
 
     // ---- what the program did

@@ -23,9 +23,10 @@ class SimUrlOpener final : public UrlOpener {
         openedPaths_.push_back(path);
         return accepts_;
     }
-    void revealInFileViewer(const std::vector<std::filesystem::path>& paths) override {
+    bool revealInFileViewer(const std::vector<std::filesystem::path>& paths) override {
         std::lock_guard lock(mutex_);
         revealed_.push_back(paths);
+        return accepts_;
     }
 
     void setAccepts(bool accepts) {

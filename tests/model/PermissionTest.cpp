@@ -92,6 +92,31 @@ TEST_F(Permission, SmallCommandsOpenRevealAndCopy) {
     EXPECT_EQ(opener->revealed().back(), (std::vector<std::filesystem::path>{log}));
 }
 
+TEST_F(Permission, ARefusedCommandSaysWhatDidNotOpen) {
+    AppModel& m = makeModel();
+    writeTextFile(m.diagnosticsLogPath(), "1.000 hotkey_registered id=1\n");
+    opener->setAccepts(false);
+    const std::pair<void (AppModel::*)(), std::string> cases[] = {
+        {&AppModel::openAccessibilitySettings, "无法打开辅助功能设置。"},
+        {&AppModel::openProductWebsite, "无法打开网站：https://nuvek.vorn.cn/mac/"},
+        {&AppModel::openApplicationsFolder, "无法打开应用程序文件夹。"},
+        {&AppModel::openConfigFile, "无法在文件管理器中显示：" + m.fileURL.string()},
+        {&AppModel::openPhraseConfigFile, "无法在文件管理器中显示：" + m.phraseURL.string()},
+        {&AppModel::openDiagnosticsLog,
+         "无法在文件管理器中显示：" + m.diagnosticsLogPath().string()},
+    };
+    for (const auto& [command, text] : cases) {
+        m.statusMessage = std::string("之前");
+        (m.*command)();
+        EXPECT_EQ(*m.statusMessage, text);
+    }
+
+    pasteboard->setString("之前的");
+    pasteboard->setRefusesText(true);
+    m.copyDiagnosticsLog();
+    EXPECT_EQ(*m.statusMessage, "无法复制诊断日志：剪贴板不接受文本。");
+}
+
 TEST_F(Permission, SettingsFactsAndSwitches) {
     AppModel& m = makeModel();
     EXPECT_FALSE(m.isInstalledInApplications());

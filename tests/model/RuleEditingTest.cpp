@@ -40,22 +40,22 @@ TEST_F(RuleEditingTest, AddingANewRuleForTheShownModule) {
         {"App 启动器", "新快捷键", "全部应用", ShortcutAction::openURL,
          "https://nuvek.vorn.cn/setup/", "点快捷键框后直接按键。"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.module);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.module);
         AppModel& m = modelWith({a});
         m.selectedModuleName = std::string("关于");
-        m.addShortcut(c.module);
+        m.addShortcut(row.module);
         ASSERT_EQ(m.items->size(), 2u);
         const ShortcutItem& added = m.items->back();
         EXPECT_EQ(added.id.size(), 36u);
-        EXPECT_EQ(added.name, c.name);
-        EXPECT_EQ(added.scope, c.scope);
+        EXPECT_EQ(added.name, row.name);
+        EXPECT_EQ(added.scope, row.scope);
         EXPECT_EQ(added.key, "N");
         EXPECT_EQ(added.modifiers, (std::vector<std::string>{"control", "option"}));
-        EXPECT_EQ(added.action, c.action);
-        EXPECT_EQ(added.target, c.target);
+        EXPECT_EQ(added.action, row.action);
+        EXPECT_EQ(added.target, row.target);
         EXPECT_FALSE(added.enabled);
-        EXPECT_EQ(added.note, c.note);
+        EXPECT_EQ(added.note, row.note);
         EXPECT_EQ(*m.selectedID, added.id);
         EXPECT_EQ(*m.selectedModuleName, "关于");
         EXPECT_EQ(savedRules().back(), added);
@@ -84,13 +84,13 @@ TEST_F(RuleEditingTest, DeletingMovesTheSelectionToANeighbour) {
         {"id-丙", {a, b, c}, "id-乙"},
         {"id-甲", {a}, std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.selected);
-        AppModel& m = modelWith(c.rules);
-        m.selectedID = std::string(c.selected);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.selected);
+        AppModel& m = modelWith(row.rules);
+        m.selectedID = std::string(row.selected);
         m.deleteSelected();
-        EXPECT_EQ(*m.selectedID, c.next);
-        EXPECT_EQ(m.items->size(), c.rules.size() - 1);
+        EXPECT_EQ(*m.selectedID, row.next);
+        EXPECT_EQ(m.items->size(), row.rules.size() - 1);
         EXPECT_EQ(savedIDs(), ids());
     }
     EXPECT_TRUE(deletedShortcutNames(*defaults).contains("乙"));
@@ -160,8 +160,8 @@ TEST_F(RuleEditingTest, PresetsAndChosenApplicationsRewriteTheRule) {
 
 TEST_F(RuleEditingTest, BrowsingPointsTheRuleAtThePickedItem) {
     const auto bundle = installApp(paths.applications, "甲.app", "com.example.a");
-    const auto folder = paths.home / "文档.备份";
-    std::filesystem::create_directories(folder);
+    const auto backupFolder = paths.home / "文档.备份";
+    std::filesystem::create_directories(backupFolder);
     AppModel& m = modelWith({a});
     std::vector<OpenPanelRequest> requests;
     std::function<void(std::optional<std::filesystem::path>)> answer;
@@ -174,9 +174,9 @@ TEST_F(RuleEditingTest, BrowsingPointsTheRuleAtThePickedItem) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], (OpenPanelRequest{"选择 App、文件或文件夹", "选择", true, true, false,
                                              paths.applications}));
-    answer(folder);
+    answer(backupFolder);
     EXPECT_EQ(rule("id-甲").name, "打开 文档");
-    EXPECT_EQ(rule("id-甲").target, folder.string());
+    EXPECT_EQ(rule("id-甲").target, backupFolder.string());
     EXPECT_EQ(rule("id-甲").scope, "文件 / 文件夹");
     EXPECT_EQ(rule("id-甲").note, "文件或文件夹");
 
@@ -193,7 +193,7 @@ TEST_F(RuleEditingTest, BrowsingPointsTheRuleAtThePickedItem) {
     EXPECT_EQ(rule("id-甲").name, "打开 甲");
     m.browseOpenTarget("id-甲");
     dropModel();
-    answer(folder);  // the model is gone: nothing happens
+    answer(backupFolder);  // the model is gone: nothing happens
 }
 
 TEST_F(RuleEditingTest, CoreHotKeyRecordingRestoresItsRuleFirst) {

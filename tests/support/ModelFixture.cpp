@@ -57,28 +57,28 @@ AppModel& ModelFixture::makeModel(bool withEngine) {
     return *model_;
 }
 
-std::filesystem::path ModelFixture::makeBundle(const std::filesystem::path& folder,
+std::filesystem::path ModelFixture::makeBundle(const std::filesystem::path& parent,
                                                const std::string& fileName,
                                                const PlistValue::Dictionary& info) {
-    const auto bundle = folder / fileName;
+    const auto bundle = parent / fileName;
     writeTextFile(bundle / "Contents" / "Info.plist", xmlPropertyList(PlistValue(info)));
     return bundle;
 }
 
-std::filesystem::path ModelFixture::makeApp(const std::filesystem::path& folder,
+std::filesystem::path ModelFixture::makeApp(const std::filesystem::path& parent,
                                             const std::string& fileName,
                                             const std::string& bundleID,
                                             const std::string& displayName) {
     PlistValue::Dictionary info{{"CFBundleIdentifier", bundleID}};
     if (!displayName.empty()) info["CFBundleDisplayName"] = displayName;
-    return makeBundle(folder, fileName, info);
+    return makeBundle(parent, fileName, info);
 }
 
-std::filesystem::path ModelFixture::installApp(const std::filesystem::path& folder,
+std::filesystem::path ModelFixture::installApp(const std::filesystem::path& parent,
                                                const std::string& fileName,
                                                const std::string& bundleID,
                                                const std::string& displayName) {
-    auto bundle = makeApp(folder, fileName, bundleID, displayName);
+    auto bundle = makeApp(parent, fileName, bundleID, displayName);
     workspace->installApplication(bundle, bundleID);
     return bundle;
 }

@@ -37,15 +37,15 @@ class ModelFixture : public ::testing::Test {
     AppModel& makeModel(bool withEngine = false);
     AppModel& model() { return *model_; }
 
-    // An application bundle "<folder>/<fileName>" with these Info.plist values.
-    std::filesystem::path makeBundle(const std::filesystem::path& folder,
+    // An application bundle "<parent>/<fileName>" with these Info.plist values.
+    std::filesystem::path makeBundle(const std::filesystem::path& parent,
                                      const std::string& fileName,
                                      const PlistValue::Dictionary& info);
     // The same, with an identifier and optionally a display name.
-    std::filesystem::path makeApp(const std::filesystem::path& folder, const std::string& fileName,
+    std::filesystem::path makeApp(const std::filesystem::path& parent, const std::string& fileName,
                                   const std::string& bundleID, const std::string& displayName = "");
     // makeApp(), and the system knows the bundle by its identifier.
-    std::filesystem::path installApp(const std::filesystem::path& folder,
+    std::filesystem::path installApp(const std::filesystem::path& parent,
                                      const std::string& fileName, const std::string& bundleID,
                                      const std::string& displayName = "");
     // The system's folders below the sandbox ("/System/Applications", its "Utilities").

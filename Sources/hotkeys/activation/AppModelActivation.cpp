@@ -50,13 +50,13 @@ std::optional<AppModel::AppActivationToken> AppModel::issueAppActivationToken(
 void AppModel::cancelAppActivationWorkItems(const std::string& key, std::string_view reason) {
     auto found = appActivationWorkItems.find(key);
     if (found == appActivationWorkItems.end()) return;
-    const std::vector<WorkItemRef> items = std::move(found->second);
+    const std::vector<WorkItemRef> workItems = std::move(found->second);
     appActivationWorkItems.erase(found);
-    for (const auto& item : items) item->cancel();
-    if (items.empty()) return;
+    for (const auto& item : workItems) item->cancel();
+    if (workItems.empty()) return;
     AppDiagnostics::log(
         "app_foreground_repair_owner_cancelled",
-        {{"count", std::to_string(items.size())}, {"key", key}, {"reason", reason}});
+        {{"count", std::to_string(workItems.size())}, {"key", key}, {"reason", reason}});
 }
 
 void AppModel::completeAppForegroundRepairOwner(const RunningApplication& application,

@@ -26,12 +26,16 @@ void AppModel::activateRunningAppFast(const RunningApplication& application, boo
     AppDiagnostics::log("app_activate_fast_start", {{"app", activationLogName(application)},
                                                     {"bundle", activationLogBundle(application)}});
     const std::int32_t pid = application.processIdentifier;
-    env_.workspace->unhide(pid);
+    // Each step's own answer is not needed: the line logged below says where the application
+    // ended up, and the ladder looks at the front application itself.
+    static_cast<void>(env_.workspace->unhide(pid));
     const bool activated = env_.workspace->activate(pid, kActivationOptions);
     const bool axFrontmost =
         isFrontmostNow(application) || forceFrontmostThroughAccessibility(application);
     restoreAndRaiseWindows(application);
-    if (!isFrontmostNow(application)) env_.workspace->activate(pid, kActivationOptions);
+    if (!isFrontmostNow(application)) {
+        static_cast<void>(env_.workspace->activate(pid, kActivationOptions));
+    }
     const bool satisfied = appActivationIsSatisfied(application, ensureWindow);
     AppDiagnostics::log("app_activate_fast_end",
                         {{"activated", activationLogBool(activated)},
@@ -44,7 +48,8 @@ void AppModel::activateRunningAppFast(const RunningApplication& application, boo
 void AppModel::activateRunningAppThroughWorkspace(
     const RunningApplication& application, const std::optional<AppActivationToken>& activation) {
     if (!shouldActivateRunningApp(application, activation)) return;
-    env_.workspace->unhide(application.processIdentifier);
+    // A first step of several; the ladder checks the front application afterwards.
+    static_cast<void>(env_.workspace->unhide(application.processIdentifier));
     restoreAndRaiseWindows(application);
     if (!application.bundleURL) {
         reopenRunningApplication(application);
@@ -92,7 +97,9 @@ void AppModel::activateRunningAppThroughAppleScript(
         return;
     }
     restoreAndRaiseWindows(application);
-    if (!isFrontmostNow(application)) forceFrontmostThroughAccessibility(application);
+    // Whether it worked is logged there and in the line below; the script's path ends here.
+    if (!isFrontmostNow(application))
+        static_cast<void>(forceFrontmostThroughAccessibility(application));
     AppDiagnostics::log("app_applescript_activate",
                         {{"app", activationLogName(application)},
                          {"bundle", *bundleID},
@@ -105,7 +112,8 @@ void AppModel::repairAndActivateRunningApp(const RunningApplication& application
     if (!shouldActivateRunningApp(application, activation)) return;
     AppDiagnostics::log("app_repair_start", {{"app", activationLogName(application)},
                                              {"bundle", activationLogBundle(application)}});
-    env_.workspace->unhide(application.processIdentifier);
+    // A first step of several; "app_repair_end" logs whether it came to the front.
+    static_cast<void>(env_.workspace->unhide(application.processIdentifier));
     restoreAndRaiseWindows(application);
     if (ensureWindow && env_.accessibility->isProcessTrusted()) {
         const WindowAccess& access = windowAccess();

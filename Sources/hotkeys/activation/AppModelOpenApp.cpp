@@ -1,5 +1,6 @@
 #include "AppModelInternals.h"
 #include "hotkeys/activation/OpenAppTargetText.h"
+#include "rules/Joined.h"
 #include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
@@ -17,6 +18,7 @@ constexpr std::string_view kAppsLauncherBundleID = "com.apple.apps.launcher";
 constexpr std::string_view kFinderBundleID = "com.apple.finder";
 constexpr double kFinderActivationDelay = 0.08;
 constexpr std::string_view kApplicationsShownText = "已打开 App 软件界面。";
+constexpr std::string_view kApplicationsFailedText = "无法打开 App 软件界面。";
 constexpr std::string_view kEmptyBundleIDText = "App 目标缺少 Bundle ID，没有打开任何 App。";
 constexpr std::string_view kOpenExecutable = "/usr/bin/open";
 
@@ -47,11 +49,11 @@ void AppModel::openAppOrFolder(std::string_view target, OpenAppTriggerMode mode)
     const std::string expanded = expandingTilde(trimmed, env_.paths.home);
     if (expanded.starts_with('/')) {
         if (pathExtension(expanded) != "app") {
-            env_.urlOpener->openPath(expanded);
+            if (!env_.urlOpener->openPath(expanded)) statusMessage = "无法打开：" + expanded;
             return;
         }
-        if (auto bundleID = bundleIdentifierAt(expanded)) {
-            if (auto running = preferredRunningApplication(*bundleID)) {
+        if (auto bundleAtPath = bundleIdentifierAt(expanded)) {
+            if (auto running = preferredRunningApplication(*bundleAtPath)) {
                 toggleRunningApp(*running, mode);
                 return;
             }
@@ -95,7 +97,10 @@ void AppModel::toggleBundleApp(std::string_view bundleID, OpenAppTriggerMode mod
 }
 
 void AppModel::openApplicationsUI() {
-    env_.urlOpener->openPath(env_.paths.applications);
+    if (!env_.urlOpener->openPath(env_.paths.applications)) {
+        statusMessage = std::string(kApplicationsFailedText);
+        return;
+    }
     env_.mainQueue->after(kFinderActivationDelay,
                           [weakModel = std::weak_ptr<AppModel*>(selfReference_)] {
                               if (auto model = weakModel.lock()) (*model)->activateFinder();
@@ -106,18 +111,26 @@ void AppModel::openApplicationsUI() {
 void AppModel::activateFinder() {
     for (const auto& application : env_.workspace->runningApplications()) {
         if (application.bundleIdentifier == kFinderBundleID && !application.isTerminated) {
-            env_.workspace->activate(application.processIdentifier, ActivationOptions{true, true});
+            // Only brings the folder's window forward: the folder is open either way.
+            static_cast<void>(env_.workspace->activate(application.processIdentifier,
+                                                       ActivationOptions{true, true}));
             return;
         }
     }
 }
 
 void AppModel::startOpenProcess(std::vector<std::string> arguments) {
-    // Left to itself: nothing waits for it or reads how it ended.
+    // Left to itself: nothing waits for it or reads how it ended; only a start that failed is
+    // logged.
     ProcessRequest request;
     request.executable = std::string(kOpenExecutable);
     request.arguments = std::move(arguments);
-    (void)env_.processRunner->startDetached(request);
+    const auto started = env_.processRunner->startDetached(request);
+    if (!started) {
+        AppDiagnostics::log("app_open_process_failed",
+                            {{"arguments", joined(request.arguments, " ")},
+                             {"error", started.error().description}});
+    }
 }
 
 }  // namespace nuvek

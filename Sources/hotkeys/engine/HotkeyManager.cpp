@@ -50,7 +50,12 @@ HotkeyManager::~HotkeyManager() {
     // The tap thread calls into the engine: it ends before anything else goes.
     stopEventTap();
     unregisterAll();
-    if (eventHandlerRef_) hotKeyCenter_.removeHandler(*eventHandlerRef_);
+    if (!eventHandlerRef_) return;
+    if (const auto status = hotKeyCenter_.removeHandler(*eventHandlerRef_);
+        status != HotKeyCenter::noErr) {
+        AppDiagnostics::log("hotkey_carbon_handler_remove_failed",
+                            {{"status", std::to_string(status)}});
+    }
 }
 
 double HotkeyManager::debounceInterval(ShortcutAction action) {
@@ -137,7 +142,13 @@ HotKeyCenter::Status HotkeyManager::handleCarbonEvent(const HotKeyCenter::Event&
 void HotkeyManager::unregisterAll() {
     std::vector<HotKeyCenter::HotKeyRef> refs;
     refs.swap(hotkeyRefs_);
-    for (const auto& ref : refs) hotKeyCenter_.unregisterHotKey(ref);
+    for (const auto& ref : refs) {
+        if (const auto status = hotKeyCenter_.unregisterHotKey(ref);
+            status != HotKeyCenter::noErr) {
+            AppDiagnostics::log("hotkey_carbon_unregister_failed",
+                                {{"status", std::to_string(status)}});
+        }
+    }
     std::lock_guard lock(stateLock_);
     hotkeyMap_.clear();
     carbonOpenAppKeyCodeByID_.clear();

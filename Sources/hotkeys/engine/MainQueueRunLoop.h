@@ -16,7 +16,7 @@ class MainQueueRunLoop final : public RunLoop {
     explicit MainQueueRunLoop(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
 
     void run() override {}
-    bool perform(Work work) override;
+    [[nodiscard]] bool perform(Work work) override;
     void stop() override { stopped_->store(true, std::memory_order_release); }
     bool isStopped() const override { return stopped_->load(std::memory_order_acquire); }
     bool isCurrent() const override { return mainQueue_.isMainThread(); }

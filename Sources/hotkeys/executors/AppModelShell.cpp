@@ -131,7 +131,7 @@ void AppModel::revealBundledPlugins() {
     const auto folder = bundledPluginDirectoryURL();
     std::error_code error;
     if (folder && std::filesystem::exists(*folder, error)) {
-        env_.urlOpener->openPath(*folder);
+        if (!env_.urlOpener->openPath(*folder)) statusMessage = "无法打开脚本插件目录。";
         return;
     }
     statusMessage = "当前运行环境没有找到脚本插件目录。";

@@ -21,7 +21,7 @@ void AppModel::openURL(std::string_view target) {
         return;
     }
     // Whether the desktop accepted it is not looked at, as with the system's own handler.
-    if (env_.urlOpener) env_.urlOpener->openURL(*url);
+    if (env_.urlOpener) static_cast<void>(env_.urlOpener->openURL(*url));
 }
 
 void AppModel::sendShortcut(std::string_view text) {
@@ -35,9 +35,10 @@ void AppModel::sendShortcut(std::string_view text) {
     event.keyCode = static_cast<std::int64_t>(*code);
     event.flags = cgModifiers(parsed->modifiers);  // exactly these, no others
     event.type = EventType::keyDown;
-    env_.keyEventPoster->post(event);  // an event that cannot be made is skipped
+    // An event that cannot be made is skipped; its partner still goes, so no key stays down.
+    static_cast<void>(env_.keyEventPoster->post(event));
     event.type = EventType::keyUp;
-    env_.keyEventPoster->post(event);
+    static_cast<void>(env_.keyEventPoster->post(event));
 }
 
 void AppModel::insertText(std::string_view text) {
@@ -47,7 +48,11 @@ void AppModel::insertText(std::string_view text) {
     }
     const auto previous = env_.pasteboard->string();
     env_.pasteboard->clearContents();
-    env_.pasteboard->setString(text);
+    if (!env_.pasteboard->setString(text)) {
+        // A paste now would put in something else than the phrase.
+        statusMessage = "无法输入短语：剪贴板不接受文本。";
+        return;
+    }
     sendShortcut(kPasteCombination);
     statusMessage = "已输入短语。";
     if (previous) {

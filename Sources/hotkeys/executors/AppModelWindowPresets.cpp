@@ -180,7 +180,8 @@ void AppModel::setWindowWithAccessibility(const AXElement& window, const WindowR
 }
 
 void AppModel::setWindowWithSystemEvents(std::int32_t pid, const WindowRect& frame) {
-    windowAccess().runAppleScript(systemEventsWindowScript(pid, frame));
+    // Whether the window moved is read back from its frame, not from the script.
+    static_cast<void>(windowAccess().runAppleScript(systemEventsWindowScript(pid, frame)));
 }
 
 std::optional<ScreenInfo> AppModel::screenContaining(const WindowRect& rect) const {

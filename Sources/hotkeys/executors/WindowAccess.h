@@ -66,9 +66,10 @@ class WindowAccess {
 
     // Blocks (plain sleeps, no run-loop turns) until "AXFullScreen" shows the expected state or
     // the timeout has passed.
-    bool waitForFullScreenState(const AXElement& window, bool expected, double timeout) const;
+    [[nodiscard]] bool waitForFullScreenState(const AXElement& window, bool expected,
+                                              double timeout) const;
     // True when osascript ran the script and exited with status 0 within the time limit.
-    bool runAppleScript(std::string_view source) const;
+    [[nodiscard]] bool runAppleScript(std::string_view source) const;
 
     const Services& services() const { return services_; }
 

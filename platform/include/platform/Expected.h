@@ -17,7 +17,7 @@ struct Error {
 
 // A value or the error that prevented it. Nothing in the platform layer throws.
 template <class T>
-class Expected {
+class [[nodiscard]] Expected {
   public:
     Expected(T value) : state_(std::move(value)) {}
     Expected(Error error) : state_(std::move(error)) {}
@@ -36,7 +36,7 @@ class Expected {
 };
 
 // Success, or the error of an operation that yields nothing.
-class Status {
+class [[nodiscard]] Status {
   public:
     Status() = default;
     Status(Error error) : error_(std::move(error)) {}

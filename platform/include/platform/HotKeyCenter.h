@@ -60,11 +60,11 @@ class HotKeyCenter {
 
     // InstallEventHandler on the application target for pressed and released hot-key events.
     virtual HandlerInstallation installHandler(Handler handler) = 0;
-    virtual Status removeHandler(HandlerRef ref) = 0;
+    [[nodiscard]] virtual Status removeHandler(HandlerRef ref) = 0;
     // RegisterEventHotKey: a Carbon key code and Carbon modifier mask, options 0.
     virtual Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                         HotKeyID id) = 0;
-    virtual Status unregisterHotKey(HotKeyRef ref) = 0;
+    [[nodiscard]] virtual Status unregisterHotKey(HotKeyRef ref) = 0;
 };
 
 inline std::optional<HotKeyCenter::EventKind> hotKeyEventKindFromRaw(std::uint32_t raw) {

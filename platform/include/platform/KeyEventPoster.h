@@ -11,7 +11,7 @@ class KeyEventPoster {
     virtual ~KeyEventPoster() = default;
 
     // False when the event could not be created (nothing was posted).
-    virtual bool post(const InputEvent& event) = 0;
+    [[nodiscard]] virtual bool post(const InputEvent& event) = 0;
 };
 
 }  // namespace nuvek

@@ -16,7 +16,7 @@ class Pasteboard {
     // Empties the pasteboard (every flavour).
     virtual void clearContents() = 0;
     // Puts `text` on the pasteboard as plain text; false when the pasteboard refused.
-    virtual bool setString(std::string_view text) = 0;
+    [[nodiscard]] virtual bool setString(std::string_view text) = 0;
 };
 
 }  // namespace nuvek

@@ -28,7 +28,7 @@ class ProcessList {
     virtual uid_t currentUser() const = 0;
     virtual pid_t currentProcess() const = 0;
     // Asks the process to end (SIGTERM); false when it is gone or not ours to end.
-    virtual bool terminate(pid_t pid) = 0;
+    [[nodiscard]] virtual bool terminate(pid_t pid) = 0;
 
     // The user's own processes, other than this one, that run `executable`.
     std::vector<pid_t> copiesOf(const std::filesystem::path& executable) const {

@@ -17,7 +17,7 @@ class RunLoop {
     // first, so a thread that is told to stop before it starts turning never runs on.
     virtual void run() = 0;
     // Thread-safe. False once the loop is stopped: the work is dropped without running.
-    virtual bool perform(Work work) = 0;
+    [[nodiscard]] virtual bool perform(Work work) = 0;
     // Thread-safe and final. run() returns after the work in progress; work not yet run is
     // dropped.
     virtual void stop() = 0;

@@ -33,7 +33,7 @@ class TimedWorkList {
     }
 
     // Removes and returns the earliest live entry due at or before `limit`.
-    std::optional<Entry> takeDue(std::int64_t limit) {
+    [[nodiscard]] std::optional<Entry> takeDue(std::int64_t limit) {
         auto earliest = earliestLive();
         if (earliest == entries_.end() || earliest->due > limit) return std::nullopt;
         Entry entry = std::move(*earliest);

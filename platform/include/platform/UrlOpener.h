@@ -14,11 +14,12 @@ class UrlOpener {
     virtual ~UrlOpener() = default;
 
     // An address with a scheme ("https://…", "x-apple.systempreferences:…").
-    virtual bool openURL(std::string_view url) = 0;
+    [[nodiscard]] virtual bool openURL(std::string_view url) = 0;
     // A file or folder, with the application that handles it.
-    virtual bool openPath(const std::filesystem::path& path) = 0;
-    // Shows the file viewer with these items selected.
-    virtual void revealInFileViewer(const std::vector<std::filesystem::path>& paths) = 0;
+    [[nodiscard]] virtual bool openPath(const std::filesystem::path& path) = 0;
+    // Shows the file viewer with these items selected (or, without one, their folder).
+    [[nodiscard]] virtual bool revealInFileViewer(
+        const std::vector<std::filesystem::path>& paths) = 0;
 };
 
 }  // namespace nuvek

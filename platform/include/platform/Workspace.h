@@ -93,9 +93,9 @@ class Workspace {
         std::string_view url) const = 0;
 
     // ---- requests on a running application (false: refused, or no such process)
-    virtual bool activate(std::int32_t pid, ActivationOptions options) = 0;
-    virtual bool hide(std::int32_t pid) = 0;
-    virtual bool unhide(std::int32_t pid) = 0;
+    [[nodiscard]] virtual bool activate(std::int32_t pid, ActivationOptions options) = 0;
+    [[nodiscard]] virtual bool hide(std::int32_t pid) = 0;
+    [[nodiscard]] virtual bool unhide(std::int32_t pid) = 0;
 
     // Launches (or brings forward) the application bundle at `bundleURL`. The completion runs
     // exactly once, possibly on another thread, with the application or the reason it failed.

@@ -120,5 +120,29 @@ TEST_F(AppOpenAppTest, AppsLauncherShowsTheApplicationsFolder) {
               (std::vector<std::vector<std::string>>{{"-b", "COM.APPLE.APPS.LAUNCHER"}}));
 }
 
+TEST_F(AppOpenAppTest, WhatTheDesktopRefusesToOpenIsNamed) {
+    RunningApplication finder;
+    finder.bundleIdentifier = "com.apple.finder";
+    finder.processIdentifier = workspace->addRunning(finder);
+    AppModel& m = makeActivationModel();
+    opener->setAccepts(false);
+
+    open("Apps");
+    EXPECT_EQ(*m.statusMessage, "无法打开 App 软件界面。");
+    time.advance(1);
+    EXPECT_FALSE(isFront(finder));  // no folder came up to bring forward
+
+    open("~/报告.pdf");
+    EXPECT_EQ(*m.statusMessage, "无法打开：" + (paths.home / "报告.pdf").string());
+}
+
+TEST_F(AppOpenAppTest, AnOpenThatCannotStartIsLogged) {
+    makeActivationModel();
+    open("Nothing Like It");  // nothing answers for /usr/bin/open here
+    ASSERT_EQ(count("app_open_process_failed"), 1u);
+    EXPECT_EQ(events("app_open_process_failed")[0].fields.at("error"),
+              "无法启动“/usr/bin/open”：没有那个文件或目录");
+}
+
 }  // namespace
 }  // namespace nuvek::test

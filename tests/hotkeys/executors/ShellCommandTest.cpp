@@ -110,6 +110,9 @@ TEST_F(ShellCommandTest, MissingOrNamelessPluginStartsNothing) {
     model().revealBundledPlugins();
     ASSERT_EQ(opener->openedPaths().size(), 1u);
     EXPECT_EQ(opener->openedPaths()[0], paths.executableFolder / "Resources" / "Plugins");
+    opener->setAccepts(false);
+    model().revealBundledPlugins();
+    EXPECT_EQ(*model().statusMessage, "无法打开脚本插件目录。");
 }
 
 TEST_F(ShellCommandTest, BlankBeforePluginMakesAShellCommand) {

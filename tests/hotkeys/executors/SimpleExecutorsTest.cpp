@@ -92,6 +92,16 @@ TEST_F(SimpleExecutorsTest, InsertTextPastesAndPutsTheOldTextBack) {
     EXPECT_EQ(pasteboard->string(), "旧内容");
 }
 
+TEST_F(SimpleExecutorsTest, APasteboardThatRefusesTheTextGetsNoPaste) {
+    pasteboard->setString("旧内容");
+    pasteboard->setRefusesText(true);
+    model().insertText("你好");
+    EXPECT_EQ(*model().statusMessage, "无法输入短语：剪贴板不接受文本。");
+    EXPECT_TRUE(keys->posted().empty());
+    EXPECT_TRUE(desktop->pastedTexts().empty());
+    EXPECT_EQ(time.queue.pendingCount(), 0u);
+}
+
 TEST_F(SimpleExecutorsTest, RestoreLeavesWhatTheUserCopiedMeanwhile) {
     pasteboard->setString("旧内容");
     model().insertText("你好");

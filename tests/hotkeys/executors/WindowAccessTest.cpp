@@ -284,7 +284,7 @@ TEST_F(WindowAccessTest, MainQueueWorkMayRunWhileAScriptRuns) {
     bool ran = false;
     time.queue.async([&] { ran = true; });
     processes->setWhileWaiting([this] { time.queue.runReady(); });
-    access.runAppleScript("beep");
+    static_cast<void>(access.runAppleScript("beep"));  // only the queue matters here
     EXPECT_TRUE(ran);
 }
 

@@ -128,7 +128,7 @@ class RecordingActivities final : public ProcessActivities {
 
   private:
     struct Activity final : ProcessActivity {
-        explicit Activity(EventTrail trail) : trail(std::move(trail)) {}
+        explicit Activity(EventTrail shared) : trail(std::move(shared)) {}
         ~Activity() override { trail->push_back("activity ended"); }
         EventTrail trail;
     };

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
+
+#include "shell/AppUpdateManifest.h"
 
 namespace nuvek {
 
-// A downloaded update waiting to be installed. Only its version and place are used so far.
+// A downloaded and verified update, ready for its installer script.
 struct StagedAppUpdate {
-    std::string version;
-    std::filesystem::path bundlePath;
+    AppUpdateManifest manifest;
+    std::filesystem::path installerScriptURL;
 
     bool operator==(const StagedAppUpdate&) const = default;
 };

@@ -42,9 +42,11 @@ TEST_F(AppChoicesTest, InstalledApplicationsInCatalogueOrderUpToTheLimit) {
     AppModel& m = modelWith({});
     EXPECT_TRUE(m.installedAppChoices().empty());
     m.launcherApps = std::vector<LauncherApp>{
-        {"Zed", "dev.zed", "/Applications/Zed.app"},
-        {"本地工具", "", "/Applications/本地工具.app"},
-        {"Alpha", "com.example.alpha", "/Applications/Alpha.app"},
+        {.name = "Zed", .bundleIdentifier = "dev.zed", .path = "/Applications/Zed.app"},
+        {.name = "本地工具", .bundleIdentifier = "", .path = "/Applications/本地工具.app"},
+        {.name = "Alpha",
+         .bundleIdentifier = "com.example.alpha",
+         .path = "/Applications/Alpha.app"},
     };
     EXPECT_TRUE(m.installedAppChoices(0).empty());
     const std::vector<AppChoice> expected{

@@ -25,6 +25,7 @@
 #include "platform/UuidSource.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
+#include "shell/AppUpdating.h"
 
 namespace nuvek {
 
@@ -63,6 +64,7 @@ struct AppModelEnvironment {
     std::shared_ptr<KeyEventPoster> keyEventPoster;
     std::shared_ptr<ProcessRunner> processRunner;
     std::shared_ptr<Sleeper> sleeper;
+    std::shared_ptr<AppUpdating> updater;  // the program's AppUpdater
 
     // The names of the required services that are missing, in the order above.
     std::vector<std::string_view> missingRequiredServices() const;

@@ -8,8 +8,8 @@
 
 namespace nuvek {
 
-std::shared_ptr<const CodeSignatureVerifier> builtInBundleVerifier() {
-    return std::make_shared<const Ed25519BundleVerifier>(NUVEK_BUNDLE_PUBLIC_KEY);
+std::shared_ptr<CodeSignatureVerifier> builtInBundleVerifier() {
+    return std::make_shared<Ed25519BundleVerifier>(NUVEK_BUNDLE_PUBLIC_KEY);
 }
 
 }  // namespace nuvek

@@ -8,6 +8,6 @@ namespace nuvek {
 
 // The signature check with the public key this program was built to trust
 // (NUVEK_BUNDLE_PUBLIC_KEY, or the build folder's throw-away key).
-std::shared_ptr<const CodeSignatureVerifier> builtInBundleVerifier();
+std::shared_ptr<CodeSignatureVerifier> builtInBundleVerifier();
 
 }  // namespace nuvek

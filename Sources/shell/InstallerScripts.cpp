@@ -8,7 +8,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quotedPath(const fs::path& path) { return shellQuoted(path.string()); }
+std::string quotedPath(const fs::path& path) {
+    return shellQuoted(path.string());
+}
 
 // ---------------------------------------------------------------- macOS reference
 
@@ -239,7 +241,8 @@ fi
 
 // Moves the installed copy aside. Sets MOVED=1 when the backup holds it, and MOVE_FAILED=1
 // when it could not be moved (it then stays where it was, untouched).
-constexpr std::string_view kLinuxMoveAside = R"sh(BACKUP="$(free_backup_name "${TARGET}.backup.$(/bin/date +%s)")"
+constexpr std::string_view kLinuxMoveAside =
+    R"sh(BACKUP="$(free_backup_name "${TARGET}.backup.$(/bin/date +%s)")"
 MOVED=0
 MOVE_FAILED=0
 if [[ -e "$TARGET" || -L "$TARGET" ]]; then

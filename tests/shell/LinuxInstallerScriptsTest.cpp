@@ -6,6 +6,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/linux/PosixProcessRunner.h"
+#include "platform/sim/SequentialUuidSource.h"
+#include "shell/AppSelfInstaller.h"
 #include "shell/InstallerScripts.h"
 #include "support/shell/InstallerScriptFixture.h"
 
@@ -174,6 +177,48 @@ TEST_F(LinuxSelfInstallScriptTest, AnApplicationIgnoringTerminationIsKilledBefor
     EXPECT_EQ(labelOf(installed_), "new");
 }
 
+// The real runner, noting what it starts detached.
+class WatchedRunner final : public ProcessRunner {
+  public:
+    Expected<pid_t> start(const ProcessRequest& request, ExitHandler onExit) override {
+        return real_.start(request, std::move(onExit));
+    }
+    Expected<ProcessResult> run(const ProcessRequest& request,
+                                std::optional<double> timeLimitSeconds) override {
+        return real_.run(request, timeLimitSeconds);
+    }
+    Expected<pid_t> startDetached(const ProcessRequest& request) override {
+        auto pid = real_.startDetached(request);
+        if (pid) detached.push_back(*pid);
+        return pid;
+    }
+
+    std::vector<pid_t> detached;
+
+  private:
+    PosixProcessRunner real_;
+};
+
+TEST_F(LinuxSelfInstallScriptTest, TheSelfInstallerStartsTheScriptThatInstallsAndReopens) {
+    auto runner = std::make_shared<WatchedRunner>();
+    const AppSelfInstaller installer({.paths = paths_,
+                                      .mainBundlePath = started_,
+                                      .pid = startQuitApplication(),
+                                      .uuids = std::make_shared<SequentialUuidSource>(),
+                                      .runner = runner,
+                                      .ownExecutable = tools().verifierExecutable});
+
+    ASSERT_TRUE(installer.launchInstallIfNeeded());
+    ASSERT_EQ(runner->detached.size(), 1u);
+    awaitDetached(runner->detached[0]);
+
+    EXPECT_EQ(labelOf(installed_), "new");
+    EXPECT_THAT(starts(), ElementsAre(startOf(installed_, "new")));
+    EXPECT_THAT(test::readTextFile(paths_.logs / "nuvek-hotkeys" / "install.log"),
+                HasSubstr("self install complete"));
+    EXPECT_THAT(entriesOf(paths_.temporary), ElementsAre(workFolder_.filename().string()));
+}
+
 class LinuxUpdateScriptTest : public test::InstallerScriptFixture {
   protected:
     void SetUp() override {
@@ -229,7 +274,7 @@ TEST_F(LinuxUpdateScriptTest, AFailedUpdateReopensOnlyThePreviousCopy) {
         fs::remove(root_.path() / "starts.txt");
         fs::remove(root_.path() / "verified.txt");
         fs::remove_all(newApp_);
-        installed_ = paths_.applications / (c.copyFails ? longBundleName(true)
+        installed_ = paths_.applications / (c.copyFails  ? longBundleName(true)
                                             : !c.movable ? longBundleName(false)
                                                          : std::string("云杉工坊.app"));
         // The unpacked bundle at a short path, so that only its copy runs into the limit.

@@ -1,8 +1,10 @@
 #include "support/shell/InstallerScriptFixture.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,14 +75,14 @@ void writeExecutable(const fs::path& path, std::string_view text) {
 void InstallerScriptFixture::SetUp() {
     // A folder name with a blank, a quote and Chinese: every inserted value must stay one word.
     paths_ = Paths::underHome(root_.path() / "home", root_.path() / "tmp",
-                              root_.path() / "Apps 应用's" / "Applications",
-                              root_.path() / "bin");
+                              root_.path() / "Apps 应用's" / "Applications", root_.path() / "bin");
     const auto folder = makeInstallerWorkFolder(paths_.temporary, "nuvek-test-script-", uuids_);
     ASSERT_TRUE(folder) << folder.error().description;
     workFolder_ = *folder;
     writeExecutable(root_.path() / "bin" / "verify-bundle",
                     "#!/bin/sh\n"
-                    "printf '%s\\n' \"$*\" >> '" + (root_.path() / "verified.txt").string() +
+                    "printf '%s\\n' \"$*\" >> '" +
+                        (root_.path() / "verified.txt").string() +
                         "'\n"
                         "[ \"$1\" = --verify-bundle ] || exit 2\n"
                         "[ -e \"$2/Contents/refuse-verification\" ] && exit 1\n"
@@ -98,10 +100,9 @@ void InstallerScriptFixture::TearDown() {
 }
 
 void InstallerScriptFixture::makeBundle(const fs::path& bundle, std::string_view label) const {
-    writeExecutable(executableOf(bundle),
-                    "#!/bin/sh\nprintf '%s@%s%s\\n' '" + std::string(label) +
-                        "' \"$0\" \"${*:+ $*}\" >> '" + (root_.path() / "starts.txt").string() +
-                        "'\n");
+    writeExecutable(executableOf(bundle), "#!/bin/sh\nprintf '%s@%s%s\\n' '" + std::string(label) +
+                                              "' \"$0\" \"${*:+ $*}\" >> '" +
+                                              (root_.path() / "starts.txt").string() + "'\n");
     writeTextFile(bundle / "Contents" / "label", label);
 }
 
@@ -111,8 +112,9 @@ void InstallerScriptFixture::refuseVerification(const fs::path& bundle) {
 
 std::string InstallerScriptFixture::labelOf(const fs::path& bundle) {
     std::error_code ec;
-    return fs::exists(bundle / "Contents" / "label", ec) ? readTextFile(bundle / "Contents" / "label")
-                                                         : "";
+    return fs::exists(bundle / "Contents" / "label", ec)
+               ? readTextFile(bundle / "Contents" / "label")
+               : "";
 }
 
 fs::path InstallerScriptFixture::executableOf(const fs::path& bundle) {
@@ -181,6 +183,33 @@ std::vector<std::string> InstallerScriptFixture::entriesOf(const fs::path& folde
     return names;
 }
 
+void InstallerScriptFixture::awaitStartedProcesses() {
+    // What a script started detached was handed to this process when its starter ended, before
+    // the script itself ended: await each.
+    for (const pid_t child : childrenOfThisProcess()) {
+        if (child == application_ ||
+            std::binary_search(childrenBefore_.begin(), childrenBefore_.end(), child)) {
+            continue;
+        }
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void InstallerScriptFixture::awaitDetached(pid_t pid) {
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(exited, 0) << "pidfd_open";
+    pollfd ended{exited, POLLIN, 0};
+    while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+    }
+    ::close(exited);
+    awaitStartedProcesses();
+}
+
+std::vector<std::string> InstallerScriptFixture::starts() const {
+    return linesOf(root_.path() / "starts.txt");
+}
+
 InstallerScriptFixture::Outcome InstallerScriptFixture::runScript(const std::string& text,
                                                                   std::string_view scriptName,
                                                                   std::string_view logName) {
@@ -201,17 +230,8 @@ InstallerScriptFixture::Outcome InstallerScriptFixture::runScript(const std::str
         outcome.exitCode = result->terminationStatus;
     }
 
-    // What the script started detached was handed to this process when its starter ended, before
-    // the script itself ended: await each.
-    for (const pid_t child : childrenOfThisProcess()) {
-        if (child == application_ ||
-            std::binary_search(childrenBefore_.begin(), childrenBefore_.end(), child)) {
-            continue;
-        }
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    outcome.starts = linesOf(root_.path() / "starts.txt");
+    awaitStartedProcesses();
+    outcome.starts = starts();
     outcome.log = readTextFile(paths_.logs / "nuvek-hotkeys" / logName);
     return outcome;
 }

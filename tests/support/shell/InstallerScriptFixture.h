@@ -57,6 +57,10 @@ class InstallerScriptFixture : public ::testing::Test {
     std::vector<std::string> verifications() const;
     std::vector<std::string> entriesOf(const std::filesystem::path& folder) const;
 
+    // Waits for a process started detached to end, then for every process it started.
+    void awaitDetached(pid_t pid);
+    std::vector<std::string> starts() const;
+
     // Writes the script into `workFolder` (mode 0755), runs "zsh <script>" to its end, then
     // awaits every process it started.
     Outcome runScript(const std::string& text, std::string_view scriptName,
@@ -68,6 +72,8 @@ class InstallerScriptFixture : public ::testing::Test {
     pid_t application_ = 0;
 
   private:
+    void awaitStartedProcesses();
+
     SequentialUuidSource uuids_;
     std::vector<pid_t> childrenBefore_;
 };

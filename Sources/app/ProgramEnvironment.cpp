@@ -29,6 +29,7 @@
 #include "platform/sim/SimProcessActivities.h"
 #include "platform/sim/SimProcessRunner.h"
 #include "platform/sim/SimWorkspace.h"
+#include "shell/AppBundleLocation.h"
 #include "shell/AppSelfInstaller.h"
 
 #include "platform/linux/SystemThreadFactory.h"
@@ -60,7 +61,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.clock = clock;
     env.mainQueue = mainQueue;
     env.paths = paths;
-    env.mainBundlePath = paths.executableFolder;
+    env.mainBundlePath = mainBundlePath(paths.executableFolder);
     env.defaults = PlistUserDefaults::open(paths, PlistUserDefaults::standardDomain, clock);
     env.uuids = std::make_shared<RandomUuidSource>();
     env.workspace = workspace;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/AppBundleLocation.h"
 #include "shell/AppDiagnostics.h"
 #include "shell/InstallerScriptFile.h"
 
@@ -25,16 +26,12 @@ fs::path standardised(const fs::path& path) {
 
 AppSelfInstaller::AppSelfInstaller(Services services) : services_(std::move(services)) {}
 
-fs::path AppSelfInstaller::installedURL(const Paths& paths) {
-    return paths.applications / bundleName;
-}
-
 bool AppSelfInstaller::shouldInstall() const {
     if (services_.options.skipSelfInstall) return false;
     const fs::path bundle = standardised(services_.mainBundlePath);
     if (bundle.extension() != ".app") return false;
     const std::string path = bundle.string();
-    if (path == standardised(installedURL(services_.paths)).string()) return false;
+    if (path == standardised(installedBundlePath(services_.paths)).string()) return false;
     for (const std::string_view fragment : developmentPathFragments) {
         if (path.find(fragment) != std::string::npos) return false;
     }
@@ -48,7 +45,7 @@ Expected<fs::path> AppSelfInstaller::writeInstallerScript() const {
 
     SelfInstallScriptValues values;
     values.currentApp = services_.mainBundlePath;
-    values.installedApp = installedURL(services_.paths);
+    values.installedApp = installedBundlePath(services_.paths);
     values.workFolder = *workFolder;
     values.pid = services_.pid;
     values.linuxTools.verifierExecutable = services_.ownExecutable;

@@ -17,12 +17,11 @@
 namespace nuvek {
 
 // Moves a copy started from anywhere else (a download folder, an unpacked archive) to its one
-// place, `<Applications>/云杉工坊.app`, and restarts from there, without asking: a script started
+// place, installedBundlePath(), and restarts from there, without asking: a script started
 // as a process of its own waits for us to quit, replaces the installed copy and opens it. The
 // caller terminates at once when an installation has started.
 class AppSelfInstaller {
   public:
-    static constexpr std::string_view bundleName = "云杉工坊.app";
     static constexpr std::string_view workFolderPrefix = "nuvek-self-install-";
     static constexpr std::string_view scriptName = "install-self.sh";
     static constexpr std::string_view shellExecutable = "/bin/zsh";
@@ -44,8 +43,6 @@ class AppSelfInstaller {
     };
 
     explicit AppSelfInstaller(Services services);
-
-    static std::filesystem::path installedURL(const Paths& paths);
 
     bool shouldInstall() const;
     // The script in a new private work folder; the file system's error otherwise.

@@ -423,6 +423,10 @@ class AppModel final {
     // The announcement of the running build's release note, and its acknowledgement.
     void showReleaseNoteIfNeeded();
     void markReleaseNoteSeen();
+    // Opens the pending note's change log (else the general one) in the browser.
+    void openReleaseNotesChangelog();
+    static constexpr std::string_view lastSeenReleaseNotesBuildDefaultsKey =
+        "lastSeenReleaseNotesBuildV1";
 
     // The volume hot corner of the scroll settings is on.
     bool mouseVolumePluginEnabled() const;

@@ -27,6 +27,7 @@
 #include "platform/ApplicationFolders.h"
 #include "platform/Expected.h"
 #include "platform/InputEvent.h"
+#include "platform/PlistValue.h"
 #include "platform/Screens.h"
 #include "platform/WindowRect.h"
 #include "platform/WorkItem.h"
@@ -138,6 +139,9 @@ class AppModel final {
     std::function<void()> presentWindowHandler;
     std::function<void()> showLauncherHandler;
     std::function<void(const ClassicTabSwitcherHUDState&)> classicTabSwitcherHUDHandler;
+    // Installed by the shell: ends the application through its normal termination sequence.
+    // The update installer waits for this process to end before it replaces the bundle.
+    std::function<void()> terminateHandler;
 
     // ---------------------------------------------------------------- constants
     static constexpr std::string_view launchAgentID = "cn.vorn.nuvek.hotkeys";
@@ -395,13 +399,34 @@ class AppModel final {
     void showPhraseWindow();
 
     // The updater: a check the user asked for, the spaced automatic check, and the update
-    // button's action (install the found update, else check).
+    // button's action (install the found update, else check). Results come back through the
+    // main queue; every command is ignored while another one runs (isUpdateBusy).
     void checkForUpdates();
     void checkForUpdatesIfNeeded();
+    // With `announcesResult` false, a failure or an unchanged version leaves the status line
+    // alone.
+    void checkForUpdates(bool announcesResult);
     void runPrimaryUpdateAction();
+    // Downloads, verifies and installs latestUpdate (checks first when there is none); once the
+    // installer runs, the application quits through terminateHandler.
+    void installLatestUpdate();
+    // The texts and the symbol of the version row and the update button.
+    std::string appVersionText() const;
+    std::string updateLatestVersionText() const;
+    std::string updatePrimaryActionTitle() const;
+    std::string updatePrimaryActionIcon() const;
+    // The running bundle's CFBundleVersion as a decimal number; 0 when it is missing or unreadable.
+    std::int64_t currentBuildNumber() const;
+    static constexpr std::string_view lastAutomaticUpdateCheckDefaultsKey =
+        "lastAutomaticUpdateCheckAtV1";
+
     // The announcement of the running build's release note, and its acknowledgement.
     void showReleaseNoteIfNeeded();
     void markReleaseNoteSeen();
+    // Opens the pending note's change log (else the general one) in the browser.
+    void openReleaseNotesChangelog();
+    static constexpr std::string_view lastSeenReleaseNotesBuildDefaultsKey =
+        "lastSeenReleaseNotesBuildV1";
 
     // The volume hot corner of the scroll settings is on.
     bool mouseVolumePluginEnabled() const;
@@ -545,6 +570,12 @@ class AppModel final {
     ScopedWorkItem systemMonitorTimer;
     std::optional<StagedAppUpdate> stagedUpdate;
     std::optional<Clock::WallTime> lastAutomaticUpdateCheckAt;
+    // The running bundle's information dictionary, read once: a later installation on disk does
+    // not change what this process runs.
+    mutable std::optional<PlistValue::Dictionary> mainBundleInfo_;
+    const PlistValue::Dictionary& mainBundleInfo() const;
+    void finishUpdateCheck(const Expected<AppUpdateManifest>& result, bool announcesResult);
+    void finishUpdateStaging(const Expected<StagedAppUpdate>& result);
 
     // ---------------------------------------------------------------- bookkeeping of this build
     // The rule file could not be read: a copy is kept beside it before the first save.

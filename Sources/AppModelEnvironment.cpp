@@ -84,6 +84,22 @@ class InlineQueue final : public SerialQueue {
     void async(Work work) override { work(); }
 };
 
+// A build without an update channel: every request fails at once with a text that says why,
+// so the update row ends on it instead of waiting for ever.
+class NoUpdater final : public AppUpdating {
+  public:
+    void checkForUpdate(CheckCompletion completion) override { completion(unavailable()); }
+    void downloadAndStage(const AppUpdateManifest&, StageCompletion completion) override {
+        completion(unavailable());
+    }
+    Status launchInstaller(const StagedAppUpdate&) override { return unavailable(); }
+
+  private:
+    static Error unavailable() {
+        return Error{"这个版本没有配置更新服务，无法检查或安装更新。", 0};
+    }
+};
+
 template <class Null, class Service>
 void fillIfMissing(std::shared_ptr<Service>& service) {
     if (!service) service = std::make_shared<Null>();
@@ -129,6 +145,7 @@ AppModelEnvironment AppModelEnvironment::completed(AppModelEnvironment environme
     fillIfMissing<NoAlerts>(environment.alerts);
     fillIfMissing<NoTrash>(environment.trash);
     fillIfMissing<InlineQueue>(environment.backgroundQueue);
+    fillIfMissing<NoUpdater>(environment.updater);
     return environment;
 }
 

@@ -48,6 +48,10 @@ void AppDelegate::installModelHandlers() {
         if (const auto self = weak.lock()) (*self)->handleClassicTabSwitcherHUD(state);
     };
     model_.openPanelHandler = OpenPanelDialog::begin;
+    // The update installer has started and waits for this process to end.
+    model_.terminateHandler = weakly([](AppDelegate& delegate) {
+        if (delegate.services_.terminate) delegate.services_.terminate();
+    });
 }
 
 // ---------------------------------------------------------------- application events

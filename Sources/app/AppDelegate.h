@@ -37,8 +37,9 @@ class CloseWindowKeyMonitor;
 
 // The application delegate: owns the main window, the launcher panel and switcher overlay, the
 // status items, the helper programs, the notification observers and the application's timers,
-// and gives the model its four window handlers. Created once with the one model; main thread
-// only. Everything it hands out (handlers, timers, observers, delayed work) holds it weakly.
+// and gives the model its window handlers and its quit handler. Created once with the one model;
+// main thread only. Everything it hands out (handlers, timers, observers, delayed work) holds it
+// weakly.
 class AppDelegate final : public QObject {
     Q_OBJECT
 

@@ -1,16 +1,35 @@
 #include "AppModel.h"
+#include "shell/ReleaseNotes.h"
 
 namespace nuvek {
 
-// The built-in release notes are not built yet: no note is ever found for the running build, so
-// none is offered.
-void AppModel::showReleaseNoteIfNeeded() {}
+void AppModel::showReleaseNoteIfNeeded() {
+    if (pendingReleaseNote->has_value() || isReleaseNotePresented) return;
+    auto note = ReleaseNotes::entry(currentBuildNumber());
+    if (!note) return;
+    // Nothing is stored here: a note shown but never acknowledged is offered again next time.
+    const std::int64_t lastSeen =
+        env_.defaults->integerValue(lastSeenReleaseNotesBuildDefaultsKey).valueOr(0);
+    if (lastSeen >= note->build) return;
+    pendingReleaseNote = std::move(note);
+    isReleaseNotePresented = true;
+}
 
-// Waits for the release notes to remember the last acknowledged build; until then closing the
-// announcement only clears the pending note and the sheet's flag.
 void AppModel::markReleaseNoteSeen() {
-    if (*pendingReleaseNote) pendingReleaseNote = std::nullopt;
+    if (const auto& note = pendingReleaseNote.get()) {
+        env_.defaults->set(lastSeenReleaseNotesBuildDefaultsKey,
+                           PlistValue(static_cast<std::int64_t>(note->build)));
+    }
+    pendingReleaseNote = std::nullopt;
     isReleaseNotePresented = false;
+}
+
+void AppModel::openReleaseNotesChangelog() {
+    const auto& note = pendingReleaseNote.get();
+    // The answer is ignored on purpose: whether or not a browser came up, the sheet and the
+    // pending note stay as they are, and the sheet covering the window has no line to report it.
+    [[maybe_unused]] const bool accepted =
+        env_.urlOpener->openURL(note ? note->changelogURL : ReleaseNotes::fallbackChangelogURL());
 }
 
 }  // namespace nuvek

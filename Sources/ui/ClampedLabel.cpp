@@ -8,8 +8,9 @@
 
 namespace nuvek {
 
-ClampedLabel::ClampedLabel(const QFont& font, const QColor& color, int maxLines, QWidget* parent)
-    : QWidget(parent), color_(color), maxLines_(maxLines) {
+ClampedLabel::ClampedLabel(const QFont& font, const QColor& color, int maxLines, QWidget* parent,
+                           double extraLineSpacing)
+    : QWidget(parent), color_(color), maxLines_(maxLines), extraLineSpacing_(extraLineSpacing) {
     setFont(font);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -35,7 +36,7 @@ QStringList ClampedLabel::linesFor(double width) const {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
-        if (lines.size() + 1 == maxLines_) {
+        if (maxLines_ > 0 && lines.size() + 1 == maxLines_) {
             // The last allowed line takes the rest, cut to fit.
             const QString rest = text_.mid(line.textStart()).simplified();
             lines << QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width);
@@ -56,9 +57,14 @@ QSize ClampedLabel::sizeHint() const {
     return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), heightForWidth(width()));
 }
 
+double ClampedLabel::lineStep() const {
+    return QFontMetricsF(font()).lineSpacing() + extraLineSpacing_;
+}
+
 int ClampedLabel::heightForWidth(int width) const {
     const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
-    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * double(lines)));
+    // The extra spacing lies between lines, not after the last one.
+    return int(std::ceil(lineStep() * double(lines) - extraLineSpacing_));
 }
 
 void ClampedLabel::paintEvent(QPaintEvent*) {
@@ -66,11 +72,12 @@ void ClampedLabel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(color_);
     const QStringList lines = shownLines();
-    const double spacing = QFontMetricsF(font()).lineSpacing();
-    double y = (height() - spacing * double(lines.size())) / 2;
+    const double lineHeight = QFontMetricsF(font()).lineSpacing();
+    const double step = lineStep();
+    double y = (height() - (step * double(lines.size()) - extraLineSpacing_)) / 2;
     for (const QString& line : lines) {
-        painter.drawText(QRectF(0, y, width(), spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += spacing;
+        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += step;
     }
 }
 

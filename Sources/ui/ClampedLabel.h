@@ -6,13 +6,15 @@
 
 namespace nuvek {
 
-// Text wrapped to at most `maxLines` lines, the last one cut with an ellipsis; its height
-// follows the lines it needs. Clicks go to the parent.
+// Text wrapped to at most `maxLines` lines, the last one cut with an ellipsis (0: as many lines
+// as the text needs), `extraLineSpacing` points apart; its height follows the lines it needs.
+// Clicks go to the parent.
 class ClampedLabel final : public QWidget {
     Q_OBJECT
 
   public:
-    ClampedLabel(const QFont& font, const QColor& color, int maxLines, QWidget* parent = nullptr);
+    ClampedLabel(const QFont& font, const QColor& color, int maxLines, QWidget* parent = nullptr,
+                 double extraLineSpacing = 0);
 
     QString text() const { return text_; }
     void setText(const QString& text);
@@ -28,10 +30,12 @@ class ClampedLabel final : public QWidget {
 
   private:
     QStringList linesFor(double width) const;
+    double lineStep() const;
 
     QString text_;
     QColor color_;
     int maxLines_;
+    double extraLineSpacing_;
 };
 
 }  // namespace nuvek

@@ -75,6 +75,19 @@ QPainterPath rect(double x, double y, double w, double h) {
     path.addRect(QRectF(x, y, w, h));
     return path;
 }
+// A star with four long points (up, right, down, left) and its waist `inner` from the centre.
+QPainterPath fourPointStar(QPointF centre, double outer, double inner) {
+    const double x = centre.x();
+    const double y = centre.y();
+    return polygon({{x, y - outer},
+                    {x + inner, y - inner},
+                    {x + outer, y},
+                    {x + inner, y + inner},
+                    {x, y + outer},
+                    {x - inner, y + inner},
+                    {x - outer, y},
+                    {x - inner, y - inner}});
+}
 // A stroke turned into an area, so it can be cut out of a filled shape.
 QPainterPath outline(const QPainterPath& path, double width) {
     QPainterPathStroker stroker;
@@ -374,6 +387,11 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({9, 4.5}, {9, 19.5}), 1.8);
          c.stroke(line({4.8, 8}, {6.8, 8}), 1.4, 0.55);
          c.stroke(line({4.8, 11}, {6.8, 11}), 1.4, 0.55);
+     }},
+    {"sparkles",
+     [](Canvas& c) {
+         c.fill(fourPointStar({10, 12}, 9, 1.6));
+         c.fill(fourPointStar({18.5, 5.5}, 4, 0.8), 0.7);
      }},
     {"speedometer",
      [](Canvas& c) {

@@ -130,6 +130,11 @@ TEST_F(AppDelegateLifecycleTest, ModelHandlersShowHideAndPresentTheWindow) {
     EXPECT_FALSE(window.isVisible());
     model().presentWindowHandler();
     EXPECT_TRUE(window.isVisible());
+
+    // The update installer has started: the model quits through the shell.
+    ASSERT_TRUE(model().terminateHandler);
+    model().terminateHandler();
+    EXPECT_EQ(terminations, 1);
 }
 
 TEST_F(AppDelegateLifecycleTest, MenuActionsOpenTheModelsPages) {

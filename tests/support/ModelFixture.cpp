@@ -47,6 +47,7 @@ AppModelEnvironment ModelFixture::environment() {
     env.distributedNotificationCenter = std::make_shared<LocalNotificationCenter>();
     env.urlOpener = opener;
     env.pasteboard = pasteboard;
+    env.updater = updater;
     return env;
 }
 

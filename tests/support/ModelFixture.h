@@ -68,6 +68,8 @@ class ModelFixture : public ::testing::Test {
     std::shared_ptr<SimUrlOpener> opener = std::make_shared<SimUrlOpener>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
     std::filesystem::path bundlePath = folder.path() / "Applications" / "云杉工坊.app";
+    // None: the model works with its null updater.
+    std::shared_ptr<AppUpdating> updater;
 
   private:
     std::unique_ptr<AppModel> model_;

@@ -63,6 +63,10 @@ TextCollation TextCollation::forLocale(std::string_view locale) {
     return TextCollation(std::make_unique<Collator>(collationLocaleName(locale)));
 }
 
+TextCollation TextCollation::forSetting(std::string_view locale) {
+    return locale.empty() ? TextCollation() : forLocale(locale);
+}
+
 TextCollation::~TextCollation() = default;
 TextCollation::TextCollation(TextCollation&&) noexcept = default;
 TextCollation& TextCollation::operator=(TextCollation&&) noexcept = default;

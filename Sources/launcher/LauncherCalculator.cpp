@@ -156,9 +156,8 @@ class ExpressionParser {
         if (run.back() == '.') run.remove_suffix(1);
         digits += run;
         double value = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                            std::chars_format::fixed);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(),
+                                                  value, std::chars_format::fixed);
         if (error == std::errc::result_out_of_range) {
             // Too large for a double is infinite (turned away by the finite test); too small is 0.
             const bool large = digits.find_first_not_of('0') < digits.find('.');
@@ -195,7 +194,8 @@ std::string roundedToTenFractionDigits(std::string_view shortest) {
     }
     const std::size_t point = shortest.find('.');
     std::string whole(shortest.substr(0, point));
-    std::string fraction = point == std::string_view::npos ? "" : std::string(shortest.substr(point + 1));
+    std::string fraction =
+        point == std::string_view::npos ? "" : std::string(shortest.substr(point + 1));
     if (fraction.size() > kFractionDigits) {
         const char next = fraction[kFractionDigits];
         const bool beyondHalf =
@@ -238,12 +238,12 @@ std::string format(double value) {
     std::array<char, 512> buffer{};
     if (std::fabs(value - std::round(value)) < 1e-10) {
         // What "%.0f" writes, "-0" for a negative zero, whatever the C locale says.
-        const auto written =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 0);
+        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::chars_format::fixed, 0);
         return std::string(buffer.data(), written.ptr);
     }
-    const auto written =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed);
     return roundedToTenFractionDigits(std::string_view(buffer.data(), written.ptr - buffer.data()));
 }
 

@@ -73,7 +73,7 @@ std::optional<LauncherUtilityItem> destination(std::string_view query) {
             .subtitle = *address,
             .actionTitle = "Return 打开",
             .value = text,
-            .url = std::move(address),
+            .url = address,
         };
     }
     if (auto address = searchURL(text)) {
@@ -84,7 +84,7 @@ std::optional<LauncherUtilityItem> destination(std::string_view query) {
             .subtitle = text,
             .actionTitle = "Return 搜索",
             .value = text,
-            .url = std::move(address),
+            .url = address,
         };
     }
     return std::nullopt;

@@ -38,8 +38,9 @@ struct TextCollation::Collator {
 
     explicit Collator(const std::string& localeName) {
         UErrorCode error = U_ZERO_ERROR;
-        const icu::Locale locale =
-            localeName.empty() ? icu::Locale::getRoot() : icu::Locale::createFromName(localeName.c_str());
+        const icu::Locale locale = localeName.empty()
+                                       ? icu::Locale::getRoot()
+                                       : icu::Locale::createFromName(localeName.c_str());
         collator.reset(icu::Collator::createInstance(locale, error));
         if (U_FAILURE(error)) {
             error = U_ZERO_ERROR;
@@ -54,8 +55,7 @@ struct TextCollation::Collator {
     }
 };
 
-TextCollation::TextCollation()
-    : collator_(std::make_unique<Collator>(environmentLocaleName())) {}
+TextCollation::TextCollation() : collator_(std::make_unique<Collator>(environmentLocaleName())) {}
 
 TextCollation::TextCollation(std::unique_ptr<Collator> collator) : collator_(std::move(collator)) {}
 
@@ -83,17 +83,17 @@ int TextCollation::compare(std::string_view a, std::string_view b) const {
 
 std::string TextCollation::sortKey(std::string_view text) const {
     if (!collator_->collator) return std::string(text);
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     std::string key(unicode.length() * 4 + 16, '\0');
-    auto length = collator_->collator->getSortKey(
-        unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    auto length = collator_->collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                                  static_cast<int32_t>(key.size()));
     if (length > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<std::size_t>(length));
-        length = collator_->collator->getSortKey(
-            unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        length = collator_->collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                                 static_cast<int32_t>(key.size()));
     }
-    // The key ends in a zero byte that no key holds elsewhere; plain string order needs no end mark.
+    // The key ends in the one zero byte it holds; plain string order needs no end mark.
     key.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
     return key;
 }

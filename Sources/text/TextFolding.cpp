@@ -202,7 +202,8 @@ std::string TextFolding::latinForm(std::string_view text) const {
         transliterator->transliterate(unicode);
     }
     return utf8(engines_->normalized(
-        engines_->compose, without(engines_->normalized(engines_->decompose, unicode), isToneMark)));
+        engines_->compose,
+        without(engines_->normalized(engines_->decompose, unicode), isToneMark)));
 }
 
 std::string TextFolding::lowercased(std::string_view text) {
@@ -211,7 +212,8 @@ std::string TextFolding::lowercased(std::string_view text) {
     icu::StringByteSink<std::string> sink(&result, static_cast<int32_t>(text.size()));
     UErrorCode error = U_ZERO_ERROR;
     // The root locale: no Turkish dotless i, whatever the user's language.
-    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+    icu::CaseMap::utf8ToLower("", 0,
+                              icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
                               sink, nullptr, error);
     return U_SUCCESS(error) ? result : std::string(text);
 }

@@ -70,14 +70,13 @@ TEST(LauncherWebResolverTest, AddressesOpenAndEverythingElseIsSearched) {
 }
 
 TEST(LauncherWebResolverTest, TheTwoItemsCarryTheTrimmedQuery) {
-    EXPECT_EQ(destination("  example.com "),
-              (LauncherUtilityItem{.id = "web-example.com",
-                                   .kind = LauncherUtilityKind::web,
-                                   .title = "打开网址",
-                                   .subtitle = "https://example.com",
-                                   .actionTitle = "Return 打开",
-                                   .value = "example.com",
-                                   .url = "https://example.com"}));
+    EXPECT_EQ(destination("  example.com "), (LauncherUtilityItem{.id = "web-example.com",
+                                                                  .kind = LauncherUtilityKind::web,
+                                                                  .title = "打开网址",
+                                                                  .subtitle = "https://example.com",
+                                                                  .actionTitle = "Return 打开",
+                                                                  .value = "example.com",
+                                                                  .url = "https://example.com"}));
     EXPECT_EQ(destination("\tnuvek 快捷键\n"),
               (LauncherUtilityItem{.id = "web-search-nuvek 快捷键",
                                    .kind = LauncherUtilityKind::web,

@@ -52,11 +52,11 @@ TEST_F(AppChoicesTest, RunningApplicationsFollowTheLocalesCollation) {
         return names;
     };
     // Accented capitals sort with their letters, not after "z" as their code points would.
-    EXPECT_EQ(namesIn("en_US"), (std::vector<std::string>{"Äpfel", "apple", "echo", "Écran",
-                                                           "Zoom", "北京助手", "安装器"}));
+    EXPECT_EQ(namesIn("en_US"), (std::vector<std::string>{"Äpfel", "apple", "echo", "Écran", "Zoom",
+                                                          "北京助手", "安装器"}));
     // In Chinese, Chinese names come first, by their pinyin (an before bei).
     EXPECT_EQ(namesIn("zh_CN"), (std::vector<std::string>{"安装器", "北京助手", "Äpfel", "apple",
-                                                           "echo", "Écran", "Zoom"}));
+                                                          "echo", "Écran", "Zoom"}));
 }
 
 TEST_F(AppChoicesTest, InstalledApplicationsInCatalogueOrderUpToTheLimit) {

@@ -16,9 +16,9 @@ std::vector<std::string> sorted(const TextCollation& collation, std::vector<std:
 }
 
 TEST(TextCollationTest, OrdersLettersAsTheLocaleDoesWhateverTheirCase) {
-    const std::vector<std::string> names = {"zoo", "Äpfel", "apple", "Zebra", "éclair", "Echo",
-                                            "banana"};
-    const std::vector<std::string> expected = {"Äpfel", "apple",  "banana", "Echo",
+    const std::vector<std::string> names = {"zoo",    "Äpfel", "apple", "Zebra",
+                                            "éclair", "Echo",  "banana"};
+    const std::vector<std::string> expected = {"Äpfel",  "apple", "banana", "Echo",
                                                "éclair", "Zebra", "zoo"};
     // The C locale means no language chosen: it must not fall back to code-point order, which
     // would put every capital first.
@@ -51,8 +51,9 @@ TEST(TextCollationTest, SortKeysOrderAsTheComparisonDoes) {
     for (const char* locale : {"en_US", "zh_CN"}) {
         SCOPED_TRACE(locale);
         const auto collation = TextCollation::forLocale(locale);
-        const std::vector<std::string> names = {"zoo",  "Äpfel", "apple", "Apple", "中文", "北京",
-                                                "QQ音乐", "😀",   "",      "1Password", "résumé"};
+        const std::vector<std::string> names = {"zoo",  "Äpfel",     "apple",  "Apple",
+                                                "中文", "北京",      "QQ音乐", "😀",
+                                                "",     "1Password", "résumé"};
         for (const auto& a : names) {
             for (const auto& b : names) {
                 SCOPED_TRACE(a + " / " + b);

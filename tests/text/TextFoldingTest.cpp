@@ -104,12 +104,9 @@ TEST(TextFoldingTest, LatinFormWritesEachChineseSyllableApartWithoutToneMarks) {
 TEST(TextFoldingTest, ChineseNamesGiveOneInitialPerSyllable) {
     const TextFolding folding;
     const FoldCase cases[] = {
-        {"微信", "wx"},
-        {"网易云音乐", "wyyyl"},
-        {"QQ音乐", "qyl"},
-        {"Blue Note Editor", "bne"},
-        {"绿色软件", "lsrj"},
-        {"😀", ""},
+        {"微信", "wx"},       {"网易云音乐", "wyyyl"},
+        {"QQ音乐", "qyl"},    {"Blue Note Editor", "bne"},
+        {"绿色软件", "lsrj"}, {"😀", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -79,7 +79,8 @@ TEST_F(AppLookup, NonAsciiCapitalsFindTheirLowerCaseNames) {
     const auto apples = makeApp(paths.applications, "äpfel.app", "com.example.apfel");
     const auto screen = makeApp(paths.applications, "s1.app", "com.example.screen", "écran");
     const auto greek = makeApp(paths.applications, "Ωmega.app", "com.example.omega");
-    const auto oil = workspace->addRunning(running("com.example.z", "Öl Maß", regular, false, false));
+    const auto oil =
+        workspace->addRunning(running("com.example.z", "Öl Maß", regular, false, false));
     AppModel& m = makeModel();
 
     EXPECT_EQ(m.installedApplicationURL("ÄPFEL"), apples);

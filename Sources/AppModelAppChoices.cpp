@@ -2,35 +2,12 @@
 
 #include "AppModel.h"
 #include "rules/TargetPrefixes.h"
-#include "rules/Utf8Text.h"
+#include "text/TextCollation.h"
 
 // The two short lists of applications the action menu offers to an open-app rule: what runs now
 // and the first entries of the launcher's catalogue. Built fresh on every call.
 
 namespace nuvek {
-
-namespace {
-
-char32_t foldedCase(char32_t scalar) {
-    // Letters of the Latin alphabet compare without case; other scripts keep their order.
-    if (scalar >= U'A' && scalar <= U'Z') return scalar - U'A' + U'a';
-    if ((scalar >= 0xC0 && scalar <= 0xDE && scalar != 0xD7)) return scalar + 0x20;
-    return scalar;
-}
-
-// Ascending without regard to letter case; equal names keep their order (stable sort).
-bool caseInsensitiveLess(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = foldedCase(nextScalar(a, i));
-        const char32_t y = foldedCase(nextScalar(b, j));
-        if (x != y) return x < y;
-    }
-    return i == a.size() && j < b.size();
-}
-
-}  // namespace
 
 std::vector<AppChoice> AppModel::runningAppChoices() const {
     std::vector<AppChoice> choices;
@@ -47,8 +24,10 @@ std::vector<AppChoice> AppModel::runningAppChoices() const {
         }
         choices.push_back(AppChoice{target, *application.localizedName, target, "运行中"});
     }
-    std::stable_sort(choices.begin(), choices.end(), [](const AppChoice& a, const AppChoice& b) {
-        return caseInsensitiveLess(a.name, b.name);
+    // Localised and case-insensitive; equal names keep the workspace's order.
+    const TextCollation collation = TextCollation::forSetting(env_.collationLocale);
+    std::stable_sort(choices.begin(), choices.end(), [&](const AppChoice& a, const AppChoice& b) {
+        return collation.less(a.name, b.name);
     });
     return choices;
 }

@@ -46,6 +46,9 @@ struct AppModelEnvironment {
     Paths paths;
     // Root of the system's own folders ("/System/Applications" lies below it); "/" in the program.
     std::filesystem::path systemRoot = "/";
+    // The locale whose order lists of names follow ("zh_CN"); empty: the user's, read from the
+    // process environment. Tests pin it.
+    std::string collationLocale;
     // The running application's bundle (what the login item starts).
     std::filesystem::path mainBundlePath;
     std::shared_ptr<UserDefaults> defaults;  // the application's standard domain

@@ -15,6 +15,8 @@ class TextCollation {
     TextCollation();
     // A fixed locale ("zh_CN", "en_US"): for tests and for the benchmarks.
     static TextCollation forLocale(std::string_view locale);
+    // A locale setting: the fixed locale it names, or the user's when it is empty.
+    static TextCollation forSetting(std::string_view locale);
     ~TextCollation();
     TextCollation(TextCollation&&) noexcept;
     TextCollation& operator=(TextCollation&&) noexcept;

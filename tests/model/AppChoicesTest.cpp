@@ -38,6 +38,27 @@ TEST_F(AppChoicesTest, RunningApplicationsSortedByNameWithoutRegardToCase) {
     EXPECT_EQ(m.runningAppChoices(), expected);
 }
 
+TEST_F(AppChoicesTest, RunningApplicationsFollowTheLocalesCollation) {
+    for (const char* name : {"Zoom", "北京助手", "Écran", "apple", "安装器", "Äpfel", "echo"}) {
+        addApp(name, std::string("com.example.") + std::to_string(std::hash<std::string>{}(name)));
+    }
+    const auto namesIn = [this](const char* locale) {
+        AppModelEnvironment env = desktopEnvironment(true);
+        env.collationLocale = locale;
+        std::vector<std::string> names;
+        for (const auto& choice : makeDesktopModel(std::move(env)).runningAppChoices()) {
+            names.push_back(choice.name);
+        }
+        return names;
+    };
+    // Accented capitals sort with their letters, not after "z" as their code points would.
+    EXPECT_EQ(namesIn("en_US"), (std::vector<std::string>{"Äpfel", "apple", "echo", "Écran", "Zoom",
+                                                          "北京助手", "安装器"}));
+    // In Chinese, Chinese names come first, by their pinyin (an before bei).
+    EXPECT_EQ(namesIn("zh_CN"), (std::vector<std::string>{"安装器", "北京助手", "Äpfel", "apple",
+                                                          "echo", "Écran", "Zoom"}));
+}
+
 TEST_F(AppChoicesTest, InstalledApplicationsInCatalogueOrderUpToTheLimit) {
     AppModel& m = modelWith({});
     EXPECT_TRUE(m.installedAppChoices().empty());

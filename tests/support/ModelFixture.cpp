@@ -34,6 +34,7 @@ AppModelEnvironment ModelFixture::environment() {
     env.mainQueue = unowned(time.queue);
     env.paths = paths;
     env.systemRoot = folder.path() / "root";
+    env.collationLocale = "en_US";
     env.mainBundlePath = bundlePath;
     env.defaults = defaults;
     env.uuids = uuids;

@@ -7,6 +7,7 @@
 #include "rules/MakerSite.h"
 #include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
+#include "text/TextFolding.h"
 
 namespace nuvek {
 
@@ -135,7 +136,7 @@ std::optional<RunningApplication> AppModel::preferredRunningApplication(
 std::optional<RunningApplication> AppModel::preferredRunningApplicationNamed(
     std::string_view name) const {
     return bestRunning(*env_.workspace, [&](const RunningApplication& app) {
-        return equalsIgnoringCase(app.localizedName.value_or(""), name);
+        return equalsIgnoringUnicodeCase(app.localizedName.value_or(""), name);
     });
 }
 
@@ -149,9 +150,9 @@ std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() c
     for (const auto& folder : applicationFolders_.browserSearchOrder()) {
         for (const auto& entry : applicationEntries(folder)) {
             std::string displayName = applicationDisplayName(entry.url);
-            const std::string loweredName = lowercasedAscii(displayName);
+            const std::string loweredName = TextFolding::lowercased(displayName);
             const std::string loweredID =
-                lowercasedAscii(bundleFactsAt(entry.url).bundleIdentifier.value_or(""));
+                TextFolding::lowercased(bundleFactsAt(entry.url).bundleIdentifier.value_or(""));
             const bool browser =
                 std::any_of(kBrowserWords.begin(), kBrowserWords.end(), [&](std::string_view word) {
                     return loweredName.find(word) != std::string::npos ||

@@ -1,6 +1,7 @@
 #include "hotkeys/activation/OpenAppTargetText.h"
 
 #include "rules/Utf8Text.h"
+#include "text/TextFolding.h"
 
 namespace nuvek {
 
@@ -12,18 +13,16 @@ char lowered(char c) {
 
 }  // namespace
 
-std::string lowercasedAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = lowered(c);
-    return result;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (lowered(a[i]) != lowered(b[i])) return false;
     }
     return true;
+}
+
+bool equalsIgnoringUnicodeCase(std::string_view a, std::string_view b) {
+    return a == b || TextFolding::lowercased(a) == TextFolding::lowercased(b);
 }
 
 std::string removingAppSuffix(std::string_view text) {
@@ -41,7 +40,7 @@ std::string removingAppSuffix(std::string_view text) {
 }
 
 std::string normalizedApplicationName(std::string_view name) {
-    return lowercasedAscii(removingAppSuffix(trimWhitespace(name)));
+    return TextFolding::lowercased(removingAppSuffix(trimWhitespace(name)));
 }
 
 std::string expandingTilde(std::string_view path, const std::filesystem::path& home) {

@@ -8,13 +8,15 @@ namespace nuvek {
 
 // Text rules shared by the open-app target helpers and the application lookup.
 
-// A–Z to a–z; every other byte (Chinese names included) unchanged.
-std::string lowercasedAscii(std::string_view text);
-// Equal when lower-cased as above.
+// Equal when A–Z are taken as a–z: for the ASCII suffix ".app".
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Equal when lower-cased by Unicode's rules ("ÄPFEL" and "äpfel"): how names of running
+// applications are compared.
+bool equalsIgnoringUnicodeCase(std::string_view a, std::string_view b);
 // Every ".app" removed, in any letter case, wherever it stands.
 std::string removingAppSuffix(std::string_view text);
-// Trimmed, every ".app" removed, lower-cased: how application names are compared.
+// Trimmed, every ".app" removed, lower-cased by Unicode's rules: how application names are
+// compared.
 std::string normalizedApplicationName(std::string_view name);
 // A leading "~" (alone or before "/") replaced by `home`; anything else unchanged.
 std::string expandingTilde(std::string_view path, const std::filesystem::path& home);

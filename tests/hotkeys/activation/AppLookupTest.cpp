@@ -74,6 +74,24 @@ TEST_F(AppLookup, InstalledApplicationsAreFoundInTheFourFoldersOnly) {
     EXPECT_EQ(m.applicationDisplayName(bare), "Bare");
 }
 
+TEST_F(AppLookup, NonAsciiCapitalsFindTheirLowerCaseNames) {
+    using enum ActivationPolicy;
+    const auto apples = makeApp(paths.applications, "äpfel.app", "com.example.apfel");
+    const auto screen = makeApp(paths.applications, "s1.app", "com.example.screen", "écran");
+    const auto greek = makeApp(paths.applications, "Ωmega.app", "com.example.omega");
+    const auto oil =
+        workspace->addRunning(running("com.example.z", "Öl Maß", regular, false, false));
+    AppModel& m = makeModel();
+
+    EXPECT_EQ(m.installedApplicationURL("ÄPFEL"), apples);
+    EXPECT_EQ(m.installedApplicationURL("ÉCRAN.APP"), screen);
+    EXPECT_EQ(m.installedApplicationURL("ωMEGA"), greek);
+    EXPECT_EQ(m.normalizedOpenAppTarget("Äpfel"), "bundle:com.example.apfel");
+    EXPECT_EQ(m.preferredRunningApplicationNamed("ÖL MAß")->processIdentifier, oil);
+    // Lower-casing is not folding: accents still count.
+    EXPECT_FALSE(m.installedApplicationURL("APFEL"));
+}
+
 TEST_F(AppLookup, BrowsersAreFoundByWordAndSortedByPlainCharacterOrder) {
     makeApp(paths.applications, "b-tool.app", "com.example.b", "b-browser");
     makeApp(paths.applications, "Zen.app", "com.example.zen", "Zen Browser");

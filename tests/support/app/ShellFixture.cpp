@@ -69,6 +69,7 @@ AppDelegate& ShellFixture::makeDelegate() {
 
 AppDelegate& ShellFixture::bootstrapped() {
     makeDelegate().bootstrapIfNeeded();
+    delegate().finishLaunching();
     return delegate();
 }
 

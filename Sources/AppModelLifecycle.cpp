@@ -15,12 +15,12 @@ void AppModel::start() {
     loadKeepAwakeSettings();
     sleepStatusItemVisible = defaults.boolValue("sleepStatusItemVisibleV1").valueOr(false);
     networkSpeedPluginEnabled = defaults.boolValue("networkSpeedPluginEnabledV1").valueOr(false);
-    // First run: the network-speed item shows memory only.
+    // First run: the network-speed item shows memory only (one write of the settings file).
     if (!defaults.object("networkSpeedDisplayOptionsVersionV1")) {
-        defaults.set("networkSpeedShowMemoryV1", PlistValue(true));
-        defaults.set("networkSpeedShowCPUV1", PlistValue(false));
-        defaults.set("networkSpeedShowGPUV1", PlistValue(false));
-        defaults.set("networkSpeedDisplayOptionsVersionV1", PlistValue(1));
+        defaults.setValues({{"networkSpeedShowMemoryV1", PlistValue(true)},
+                            {"networkSpeedShowCPUV1", PlistValue(false)},
+                            {"networkSpeedShowGPUV1", PlistValue(false)},
+                            {"networkSpeedDisplayOptionsVersionV1", PlistValue(1)}});
     }
     networkSpeedShowMemory = boolDefaultingTrue("networkSpeedShowMemoryV1");
     networkSpeedShowCPU = defaults.boolValue("networkSpeedShowCPUV1").valueOr(false);

@@ -87,24 +87,37 @@ void AppDelegate::bootstrapIfNeeded() {
     didBootstrap_ = true;
     buildMainMenu();
     createMainWindow();
-    buildLauncherWindow();
+    if (!closeWindowKeyMonitor_) installCloseWindowKeyMonitor();
+    // Requests from other processes are heard from the start, so that none is lost.
+    registerNotificationObservers();
+    if (services_.processActivities) {
+        backgroundActivity_ = services_.processActivities->begin(
+            ProcessActivities::userInitiatedLatencyCritical, std::string(backgroundActivityReason));
+    }
+    showWindowWithStartupRetries();
+    // The window is what the user waits for: the tray icons, helpers and timers would only hold up
+    // its first frame.
+    window_->afterFirstFrame(weakly([](AppDelegate& delegate) { delegate.finishLaunching(); }));
+    services_.mainQueue->after(firstFrameWaitLimit,
+                               weakly([](AppDelegate& delegate) { delegate.finishLaunching(); }));
+}
+
+void AppDelegate::finishLaunching() {
+    if (!didBootstrap_ || didFinishLaunching_ || terminationRequested_) return;
+    didFinishLaunching_ = true;
+    if (!launcherWindow_) buildLauncherWindow();
     createPrimaryStatusItem();
     refreshStatusMenu();
     syncSleepStatusItemVisibility();
     buildMemoryStatusItem();
     syncNetworkSpeedStatusItemVisibility();
     startStatusMetricsTimer();
-    if (!closeWindowKeyMonitor_) installCloseWindowKeyMonitor();
-    registerNotificationObservers();
     startPermissionPoll();
-    if (services_.processActivities) {
-        backgroundActivity_ = services_.processActivities->begin(
-            ProcessActivities::userInitiatedLatencyCritical, std::string(backgroundActivityReason));
-    }
-    showWindowWithStartupRetries();
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // A start-up still waiting for the first frame starts nothing now.
+    terminationRequested_ = true;
     model_.shutdown();
     permissionTimer_.cancel();
     statusMetricsTimer_.cancel();

@@ -76,6 +76,7 @@ class AppDelegate final : public QObject {
     static constexpr double launcherToggleDebounce = 0.32;
     static constexpr double launcherSuppressionInterval = 1.4;
     static constexpr double volumeFlashDuration = 0.9;
+    static constexpr double firstFrameWaitLimit = 1.0;
 
     AppDelegate(AppModel& model, Services services, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -90,8 +91,14 @@ class AppDelegate final : public QObject {
     void applicationWillTerminate();
 
     // ---- start-up and the main window
+    // Makes and shows the main window; what its first frame does not need waits for that frame.
     void bootstrapIfNeeded();
     bool didBootstrap() const { return didBootstrap_; }
+    // The rest of the start-up: the launcher panel, the status items, the helper programs and the
+    // timers. Runs once, after the main window's first frame, or `firstFrameWaitLimit` after
+    // bootstrap for a window that is not drawn (one on another workspace, say).
+    void finishLaunching();
+    bool didFinishLaunching() const { return didFinishLaunching_; }
     void showWindowAfterLaunch();
     void showWindow();
     void showWindowWithStartupRetries();
@@ -189,6 +196,7 @@ class AppDelegate final : public QObject {
     std::unique_ptr<ProcessActivity> backgroundActivity_;
     ScopedWorkItem statusItemVolumeResetWorkItem_;
     bool didBootstrap_ = false;
+    bool didFinishLaunching_ = false;
     bool didLogFirstShow_ = false;
     bool terminationRequested_ = false;
     bool didPositionLauncherWindow_ = false;

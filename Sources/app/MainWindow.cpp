@@ -14,17 +14,31 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 void MainWindow::afterFirstFrame(std::function<void()> done) {
-    afterFirstFrame_ = std::move(done);
+    afterFirstFrame_.push_back(std::move(done));
+    if (QWidget* content = centralWidget()) content->installEventFilter(this);
 }
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Paint && afterFirstFrame_) {
-        // The children paint and the frame is flushed before queued work runs.
-        QMetaObject::invokeMethod(this, std::exchange(afterFirstFrame_, nullptr),
-                                  Qt::QueuedConnection);
-    }
+    if (event->type() == QEvent::Paint) painted();
     return handled;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == centralWidget()) painted();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::painted() {
+    if (afterFirstFrame_.empty()) return;
+    if (QWidget* content = centralWidget()) content->removeEventFilter(this);
+    // The rest of the frame paints and is flushed before queued work runs.
+    QMetaObject::invokeMethod(
+        this,
+        [waiting = std::exchange(afterFirstFrame_, {})] {
+            for (const auto& done : waiting) done();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <vector>
 
 namespace nuvek {
 
@@ -15,15 +16,19 @@ class MainWindow final : public QMainWindow {
     explicit MainWindow(QWidget* parent = nullptr);
 
     // Runs `done` once, on the turn of the event loop after the window's first frame was painted
-    // (the window paints first, its content right after in the same frame).
+    // (the window and its content paint in the same frame; an opaque content may leave the window
+    // itself nothing to paint). Several wait in the order they were given.
     void afterFirstFrame(std::function<void()> done);
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    std::function<void()> afterFirstFrame_;
+    void painted();
+
+    std::vector<std::function<void()>> afterFirstFrame_;
 };
 
 }  // namespace nuvek

@@ -3,22 +3,41 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/Theme.h"
 
 namespace nuvek {
+
+namespace {
+
+// Qt's raster engine hands a fill of more than about 96 rows to its thread pool; for a window's
+// first frame, starting and waiting for those threads costs more than the split saves. A
+// gradient is fixed to the whole area, so the strips join without a seam.
+constexpr double stripHeight = 64;
+
+void fillInStrips(QPainter& painter, const QRectF& rect, const QBrush& brush) {
+    for (double top = rect.top(); top < rect.bottom(); top += stripHeight) {
+        painter.fillRect(
+            QRectF(rect.left(), top, rect.width(), std::min(stripHeight, rect.bottom() - top)),
+            brush);
+    }
+}
+
+}  // namespace
 
 void AppBackdrop::paint(QPainter& painter, const QRectF& rect) {
     QLinearGradient base(rect.topLeft(), rect.bottomRight());
     base.setColorAt(0, Theme::rgb(0.968, 0.976, 0.98));
     base.setColorAt(0.5, Theme::rgb(0.936, 0.95, 0.958));
     base.setColorAt(1, Theme::rgb(0.958, 0.962, 0.958));
-    painter.fillRect(rect, base);
+    fillInStrips(painter, rect, base);
     const QRectF band(rect.left(), rect.top(), rect.width(), glowHeight);
     QLinearGradient glow(band.topLeft(), band.bottomRight());
     glow.setColorAt(0, Theme::opacity(Theme::glowBlue(), 0.055));
     glow.setColorAt(0.5, Theme::opacity(Theme::teal(), 0.04));
     glow.setColorAt(1, Theme::clear());
-    painter.fillRect(band, glow);
+    fillInStrips(painter, band, glow);
 }
 
 }  // namespace nuvek

@@ -37,6 +37,8 @@ RootView::RootView(AppModel& model, QWidget* parent)
       refresh_(new ModelRefresh(model.objectWillChange, this)),
       lastSleepPanelRequestID_(model.sleepPanelRequestID) {
     setMinimumSize(1040, 640);
+    // The backdrop covers every pixel: the window need not fill its background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -43,6 +43,14 @@ PlistValue storable(PlistValue value) {
     return value;
 }
 
+// Why `value` cannot be kept: one the file cannot hold would make every later write of the
+// domain fail.
+std::optional<Error> unstorable(std::string_view key, const PlistValue& value) {
+    auto encoded = encodePropertyList(PlistValue::Dictionary{{std::string(key), value}});
+    if (encoded) return std::nullopt;
+    return Error{"设置“" + std::string(key) + "”无法保存：" + encoded.error().description};
+}
+
 std::string quotedName(const fs::path& file) {
     return "“" + file.filename().string() + "”";
 }
@@ -91,7 +99,7 @@ std::optional<PlistValue> PlistUserDefaults::object(std::string_view key) const 
 }
 
 template <class Change>
-void PlistUserDefaults::changeAndWrite(Change change) {
+void PlistUserDefaults::changeAndWrite(Change change, std::optional<Error> refused) {
     std::lock_guard writing(writeMutex_);
     PlistValue::Dictionary domain;
     {
@@ -100,21 +108,47 @@ void PlistUserDefaults::changeAndWrite(Change change) {
         domain.insert(values_.begin(), values_.end());
     }
     write(std::move(domain));
+    if (refused) {
+        std::lock_guard lock(mutex_);
+        lastWriteError_ = std::move(refused);
+    }
 }
 
 void PlistUserDefaults::set(std::string_view key, PlistValue value) {
     PlistValue stored = storable(std::move(value));
-    // Kept, a value the file cannot hold would make every later write of the domain fail.
-    auto encoded = encodePropertyList(PlistValue::Dictionary{{std::string(key), stored}});
-    if (!encoded) {
+    if (auto refused = unstorable(key, stored)) {
         std::lock_guard writing(writeMutex_);
         std::lock_guard lock(mutex_);
-        lastWriteError_ =
-            Error{"设置“" + std::string(key) + "”无法保存：" + encoded.error().description};
+        lastWriteError_ = std::move(refused);
         return;
     }
     changeAndWrite(
         [&](Values& values) { values.insert_or_assign(std::string(key), std::move(stored)); });
+}
+
+void PlistUserDefaults::setValues(PlistValue::Dictionary values) {
+    std::optional<Error> refused;
+    PlistValue::Dictionary kept;
+    for (auto& [key, value] : values) {
+        PlistValue stored = storable(std::move(value));
+        if (auto why = unstorable(key, stored)) {
+            refused = std::move(why);
+        } else {
+            kept.insert_or_assign(key, std::move(stored));
+        }
+    }
+    if (kept.empty()) {
+        if (!refused) return;
+        std::lock_guard writing(writeMutex_);
+        std::lock_guard lock(mutex_);
+        lastWriteError_ = std::move(refused);
+        return;
+    }
+    changeAndWrite(
+        [&](Values& current) {
+            for (auto& [key, value] : kept) current.insert_or_assign(key, std::move(value));
+        },
+        std::move(refused));
 }
 
 void PlistUserDefaults::remove(std::string_view key) {

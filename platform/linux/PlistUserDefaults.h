@@ -47,6 +47,7 @@ class PlistUserDefaults final : public UserDefaults {
 
     std::optional<PlistValue> object(std::string_view key) const override;
     void set(std::string_view key, PlistValue value) override;
+    void setValues(PlistValue::Dictionary values) override;
     void remove(std::string_view key) override;
     std::optional<Error> lastWriteError() const override;
 
@@ -57,9 +58,10 @@ class PlistUserDefaults final : public UserDefaults {
   private:
     using Values = std::map<std::string, PlistValue, std::less<>>;
 
-    // Applies `change` to the values, then writes the whole domain.
+    // Applies `change` to the values, then writes the whole domain; `refused` (a value that was
+    // not kept) is then the last write's error, whatever the write did.
     template <class Change>
-    void changeAndWrite(Change change);
+    void changeAndWrite(Change change, std::optional<Error> refused = std::nullopt);
     // Writes the whole domain; the caller holds writeMutex_.
     void write(PlistValue::Dictionary domain);
     std::string copyTimestamp() const;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include "shell/NotificationNames.h"
 #include "support/app/ShellFixture.h"
 
@@ -21,6 +23,8 @@ TEST_F(AppDelegateLifecycleTest, BootstrapRunsOnceWhicheverCallComesFirst) {
     shell.applicationDidFinishLaunching();
     shell.bootstrapIfNeeded();
     shell.bootstrapIfNeeded();
+    shell.finishLaunching();  // the window's first frame
+    shell.finishLaunching();
 
     EXPECT_TRUE(shell.didBootstrap());
     EXPECT_EQ(statusBar->added, 2);  // the primary and the memory item, once each
@@ -45,6 +49,68 @@ TEST_F(AppDelegateLifecycleTest, BootstrapRunsOnceWhicheverCallComesFirst) {
     EXPECT_TRUE(shell.window()->isVisible());
     ASSERT_NE(shell.launcherWindow(), nullptr);
     EXPECT_FALSE(shell.launcherWindow()->isVisible());
+}
+
+// Everything but the window waits for its first frame: the real one, drawn by the event loop.
+TEST_F(AppDelegateLifecycleTest, TheRestOfTheStartUpFollowsTheWindowsFirstFrame) {
+    AppDelegate& shell = makeDelegate();
+    shell.bootstrapIfNeeded();
+    ASSERT_TRUE(shell.window()->isVisible());
+    EXPECT_EQ(statusBar->added, 0);
+    EXPECT_EQ(shell.launcherWindow(), nullptr);
+    EXPECT_FALSE(shell.isStatusMetricsTimerRunning());
+    EXPECT_FALSE(shell.isPermissionPollRunning());
+    EXPECT_TRUE(shell.hasCloseWindowKeyMonitor());
+    EXPECT_EQ(distributed->observerCounts[text(NotificationNames::showWindow)], 1);
+
+    for (int turn = 0; turn < 20 && !shell.didFinishLaunching(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(shell.didFinishLaunching());
+    EXPECT_EQ(statusBar->added, 2);
+    EXPECT_NE(shell.launcherWindow(), nullptr);
+    EXPECT_TRUE(shell.isStatusMetricsTimerRunning());
+    EXPECT_TRUE(shell.isPermissionPollRunning());
+    // The first show is logged at the frame, before what follows it.
+    std::vector<std::string> events;
+    for (const std::string& line : logLines()) events.push_back(line.substr(line.find(' ') + 1));
+    const auto shown = std::find_if(events.begin(), events.end(), [](const std::string& event) {
+        return event.starts_with("main_window_shown ");
+    });
+    const auto items = std::find_if(events.begin(), events.end(), [](const std::string& event) {
+        return event.starts_with("status_item_volume_started ");
+    });
+    ASSERT_NE(shown, events.end());
+    EXPECT_LT(shown, items);
+
+    // Once only: the later deadline changes nothing.
+    time.advance(AppDelegate::firstFrameWaitLimit);
+    EXPECT_EQ(statusBar->added, 2);
+}
+
+TEST_F(AppDelegateLifecycleTest, AWindowThatIsNeverDrawnHoldsTheRestBackForASecondAtMost) {
+    AppDelegate& shell = makeDelegate();
+    shell.bootstrapIfNeeded();
+    shell.window()->hide();  // before the event loop could draw it
+    time.advance(AppDelegate::firstFrameWaitLimit - 0.001);
+    EXPECT_EQ(statusBar->added, 0);
+    time.advance(0.001);
+    EXPECT_TRUE(shell.didFinishLaunching());
+    EXPECT_EQ(statusBar->added, 2);
+    EXPECT_TRUE(shell.isStatusMetricsTimerRunning());
+    EXPECT_TRUE(shell.isPermissionPollRunning());
+}
+
+TEST_F(AppDelegateLifecycleTest, QuittingBeforeTheFirstFrameStartsNothingMore) {
+    AppDelegate& shell = makeDelegate();
+    shell.bootstrapIfNeeded();
+    shell.applicationWillTerminate();
+    time.advance(AppDelegate::firstFrameWaitLimit);
+    shell.finishLaunching();
+    EXPECT_FALSE(shell.didFinishLaunching());
+    EXPECT_EQ(statusBar->added, 0);
+    EXPECT_FALSE(shell.isStatusMetricsTimerRunning());
+    EXPECT_FALSE(shell.isPermissionPollRunning());
 }
 
 TEST_F(AppDelegateLifecycleTest, AStartedInstallationEndsTheApplicationBeforeBootstrap) {

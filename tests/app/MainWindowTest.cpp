@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "app/MainWindow.h"
 #include "support/app/ShellFixture.h"
 
 namespace nuvek::test {
@@ -125,6 +126,31 @@ TEST_F(MainWindowTest, ReopenShowsTheLauncherWhileItHoldsTheMainWindowBack) {
     shell.applicationShouldHandleReopen();
     EXPECT_FALSE(shell.launcherWindow()->isVisible());
     EXPECT_TRUE(shell.window()->isVisible());
+}
+
+// What waits for the first frame runs once it is painted, also when an opaque content covers the
+// whole window and leaves the window itself nothing to paint.
+TEST(MainWindowFirstFrameTest, WaitingWorkRunsOnceAfterTheFirstPaintedFrame) {
+    for (const bool opaqueContent : {false, true}) {
+        MainWindow window;
+        auto* content = new QWidget(&window);
+        content->setAttribute(Qt::WA_OpaquePaintEvent, opaqueContent);
+        window.setCentralWidget(content);
+        window.resize(300, 200);
+        std::vector<std::string> ran;
+        window.afterFirstFrame([&] { ran.push_back("first"); });
+        window.afterFirstFrame([&] { ran.push_back("second"); });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran.empty()) << "not shown yet";
+
+        window.show();
+        for (int turn = 0; turn < 20 && ran.empty(); ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"})) << opaqueContent;
+        window.update();
+        content->update();
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(ran.size(), 2u) << opaqueContent;
+    }
 }
 
 }  // namespace

@@ -200,6 +200,25 @@ TEST_F(PlistUserDefaultsTest, ValuesHoldingNulAreRefusedSoTheDomainStaysWritable
     EXPECT_TRUE(reopened->boolValue("next").valueOr(false));
 }
 
+TEST_F(PlistUserDefaultsTest, SeveralValuesSetTogetherAreKeptOrRefusedOneByOne) {
+    auto defaults = open();
+    defaults->set("kept", std::string("before"));
+    defaults->setValues({{"flag", true}, {"count", 3}, {"kept", "a\0b"s}, {"name", "新"s}});
+    const auto error = defaults->lastWriteError();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description.find("“kept”"), std::string::npos) << error->description;
+
+    auto reopened = open();
+    EXPECT_TRUE(reopened->boolValue("flag").valueOr(false));
+    EXPECT_EQ(reopened->integerValue("count").valueOr(0), 3);
+    EXPECT_EQ(reopened->stringValue("name").valueOr(""), "新");
+    EXPECT_EQ(reopened->stringValue("kept").valueOr(""), "before");
+
+    defaults->setValues({{"flag", false}});
+    EXPECT_FALSE(defaults->lastWriteError());
+    EXPECT_FALSE(open()->boolValue("flag").valueOr(true));
+}
+
 TEST_F(PlistUserDefaultsTest, DatesAnotherWriterStoredAreKeptAsTheFileWillHoldThem) {
     // Sub-second and out-of-span dates, as a binary domain written elsewhere can hold them.
     test::writeTextFile(file(), bplist::document({bplist::dictionary({1, 2, 3}, {4, 5, 6}),

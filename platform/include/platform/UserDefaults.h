@@ -43,6 +43,11 @@ class UserDefaults {
 
     virtual std::optional<PlistValue> object(std::string_view key) const = 0;
     virtual void set(std::string_view key, PlistValue value) = 0;
+    // Sets several values as one change, so that a domain kept in a file is written once for
+    // them all; each is kept or refused as set() would.
+    virtual void setValues(PlistValue::Dictionary values) {
+        for (auto& [key, value] : values) set(key, std::move(value));
+    }
     virtual void remove(std::string_view key) = 0;
     // The error of the last failed write, if the last write failed (values stay in memory).
     virtual std::optional<Error> lastWriteError() const = 0;

@@ -71,6 +71,7 @@ AppDelegate& ShellFixture::makeDelegate() {
 
 AppDelegate& ShellFixture::bootstrapped() {
     makeDelegate().bootstrapIfNeeded();
+    delegate().finishLaunching();
     return delegate();
 }
 

@@ -29,7 +29,7 @@ class ShellFixture : public ModelFixture {
     AppModel& appModel();
     AppDelegate& makeDelegate();
     AppDelegate& delegate() { return *delegate_; }
-    // makeDelegate() and its bootstrap.
+    // makeDelegate() and its bootstrap, finished as the main window's first frame finishes it.
     AppDelegate& bootstrapped();
 
     // Puts an executable file for the helper into the program's folder.

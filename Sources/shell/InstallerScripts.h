@@ -21,6 +21,8 @@ struct LinuxScriptTools {
     std::filesystem::path applicationsFolder;
     // The bundle's executable, relative to the bundle, started detached in place of `open`.
     std::filesystem::path bundleExecutable = "Contents/MacOS/nuvek-hotkeys";
+    // The Logs folder of Paths; empty: "$HOME/Library/Logs", as on macOS.
+    std::filesystem::path logsFolder;
 };
 
 struct SelfInstallScriptValues {

@@ -28,8 +28,7 @@ Expected<AppUpdateManifest> decodeAppUpdateManifest(std::string_view body) {
     AppUpdateManifest manifest;
     const auto schema = object.find("schema");
     if (schema == object.end()) return Error{"更新清单缺少字段 schema。"};
-    if (!schema->is_number_integer())
-        return Error{"更新清单字段 schema 的类型不对，应为整数。"};
+    if (!schema->is_number_integer()) return Error{"更新清单字段 schema 的类型不对，应为整数。"};
     // A number beyond a signed 64-bit integer is never schema 1; keep it unequal to 1.
     manifest.schema = schema->is_number_unsigned() && schema->get<std::uint64_t>() > INT64_MAX
                           ? 0

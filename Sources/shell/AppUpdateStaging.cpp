@@ -4,9 +4,9 @@
 
 #include "platform/FileDigest.h"
 #include "platform/FileIO.h"
+#include "shell/AppUpdaterError.h"
 #include "shell/InstallerScriptFile.h"
 #include "shell/InstallerScripts.h"
-#include "shell/AppUpdaterError.h"
 
 namespace nuvek {
 namespace fs = std::filesystem;
@@ -28,8 +28,8 @@ Error copyFailure(const fs::path& to, const std::error_code& error) {
 Expected<StagedAppUpdate> AppUpdater::Stager::stage(const fs::path& download,
                                                     const AppUpdateManifest& manifest) const {
     using Kind = AppUpdaterError::Kind;
-    auto work = makeInstallerWorkFolder(configuration.paths.temporary, "nuvek-update-",
-                                        *services.uuids);
+    auto work =
+        makeInstallerWorkFolder(configuration.paths.temporary, "nuvek-update-", *services.uuids);
     if (!work) return work.error();
     const fs::path extract = *work / "extract";
     if (Status made = createFolders(extract); !made) return made.error();
@@ -94,8 +94,8 @@ Expected<fs::path> AppUpdater::Stager::writeInstallerScript(const fs::path& app,
     values.linuxTools.logsFolder = configuration.paths.logs;
 
     const fs::path script = work / "install-update.sh";
-    const Status written = writeInstallerScriptFile(
-        script, updateInstallScript(ScriptProfile::linuxDesktop, values));
+    const Status written =
+        writeInstallerScriptFile(script, updateInstallScript(ScriptProfile::linuxDesktop, values));
     if (!written) return written.error();
     return script;
 }

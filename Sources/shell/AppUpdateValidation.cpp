@@ -35,8 +35,8 @@ std::optional<AppUpdaterError> checkPackageAddress(std::string_view url,
     using Kind = AppUpdaterError::Kind;
     const auto parts = readUrl(url);
     if (!parts || parts->scheme != "https") return AppUpdaterError::of(Kind::invalidDownloadURL);
-    const bool trustedHost =
-        !parts->host.empty() && (parts->host == updateDomain || parts->host == "www." + updateDomain);
+    const bool trustedHost = !parts->host.empty() &&
+                             (parts->host == updateDomain || parts->host == "www." + updateDomain);
     if (!trustedHost || !parts->path.starts_with("/mac/") || hasDotSegment(parts->path))
         return AppUpdaterError::untrustedDownloadHost(updateDomain);
     return std::nullopt;
@@ -49,8 +49,7 @@ std::optional<AppUpdaterError> validateManifest(const AppUpdateManifest& manifes
     if (manifest.schema != 1)
         return AppUpdaterError::commandFailed(std::string(kUnsupportedManifestSchema));
     if (manifest.bundleIdentifier != runningBundleIdentifier)
-        return AppUpdaterError::mismatch(Kind::bundleMismatch,
-                                         std::string(runningBundleIdentifier),
+        return AppUpdaterError::mismatch(Kind::bundleMismatch, std::string(runningBundleIdentifier),
                                          manifest.bundleIdentifier);
     if (auto refused = checkPackageAddress(manifest.url, updateDomain)) return refused;
     if (!isHexDigest(manifest.sha256)) return AppUpdaterError::of(Kind::invalidSHA);

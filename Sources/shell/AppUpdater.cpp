@@ -8,8 +8,7 @@
 
 namespace nuvek {
 
-AppUpdater::AppUpdater(Configuration configuration, Services services)
-    : http_(services.http) {
+AppUpdater::AppUpdater(Configuration configuration, Services services) : http_(services.http) {
     services.http = nullptr;
     stager_ = std::make_shared<const Stager>(Stager{std::move(configuration), std::move(services)});
 }
@@ -36,31 +35,34 @@ std::string AppUpdater::runningBundleIdentifier() const {
 
 void AppUpdater::checkForUpdate(CheckCompletion completion) {
     const auto address = manifestURL();
-    if (!address) return completion(AppUpdaterError::of(AppUpdaterError::Kind::invalidManifestURL).error());
+    if (!address)
+        return completion(AppUpdaterError::of(AppUpdaterError::Kind::invalidManifestURL).error());
     HttpRequest request{*address, stager_->configuration.http, nullptr};
-    http_->fetchData(std::move(request), [identifier = runningBundleIdentifier(),
-                                          domain = stager_->configuration.updateDomain,
-                                          completion = std::move(completion)](
-                                             Expected<HttpResponse> response) {
-        if (!response) return completion(response.error());
-        auto manifest = decodeAppUpdateManifest(response->body);
-        if (!manifest) {
-            // An error page is no manifest; its status says more than the decoding does.
-            const long status = response->status;
-            if (status < 200 || status >= 300) return completion(Error{describeHttpStatus(status)});
-            return completion(manifest.error());
-        }
-        if (auto invalid = validateManifest(*manifest, identifier, domain))
-            return completion(invalid->error());
-        completion(std::move(manifest).value());
-    });
+    http_->fetchData(
+        std::move(request),
+        [identifier = runningBundleIdentifier(), domain = stager_->configuration.updateDomain,
+         completion = std::move(completion)](Expected<HttpResponse> response) {
+            if (!response) return completion(response.error());
+            auto manifest = decodeAppUpdateManifest(response->body);
+            if (!manifest) {
+                // An error page is no manifest; its status says more than the decoding does.
+                const long status = response->status;
+                if (status < 200 || status >= 300)
+                    return completion(Error{describeHttpStatus(status)});
+                return completion(manifest.error());
+            }
+            if (auto invalid = validateManifest(*manifest, identifier, domain))
+                return completion(invalid->error());
+            completion(std::move(manifest).value());
+        });
 }
 
 void AppUpdater::downloadAndStage(const AppUpdateManifest& manifest, StageCompletion completion) {
     const auto& configuration = stager_->configuration;
     if (!readUrl(manifest.url))
         return completion(AppUpdaterError::of(AppUpdaterError::Kind::invalidDownloadURL).error());
-    if (auto invalid = validateManifest(manifest, runningBundleIdentifier(), configuration.updateDomain))
+    if (auto invalid =
+            validateManifest(manifest, runningBundleIdentifier(), configuration.updateDomain))
         return completion(invalid->error());
     if (Status made = createFolders(configuration.paths.temporary); !made)
         return completion(made.error());
@@ -72,16 +74,16 @@ void AppUpdater::downloadAndStage(const AppUpdateManifest& manifest, StageComple
                                 return Status(refused->error());
                             return Status::ok();
                         }};
-    http_->download(std::move(request), configuration.paths.temporary,
-                    [stager = stager_, manifest, completion = std::move(completion)](
-                        Expected<HttpDownload> download) {
-                        if (!download) return completion(download.error());
-                        if (download->file.empty())
-                            return completion(
-                                AppUpdaterError::commandFailed(std::string(kPackageDownloadFailed))
-                                    .error());
-                        completion(stager->stage(download->file, manifest));
-                    });
+    http_->download(
+        std::move(request), configuration.paths.temporary,
+        [stager = stager_, manifest,
+         completion = std::move(completion)](Expected<HttpDownload> download) {
+            if (!download) return completion(download.error());
+            if (download->file.empty())
+                return completion(
+                    AppUpdaterError::commandFailed(std::string(kPackageDownloadFailed)).error());
+            completion(stager->stage(download->file, manifest));
+        });
 }
 
 Status AppUpdater::launchInstaller(const StagedAppUpdate& update) {

@@ -23,9 +23,9 @@ class DownloadFile {
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
-            return Error{"无法建立下载文件（" + folder.string() + "）：" +
-                             describeSystemError(error),
-                         error};
+            return Error{
+                "无法建立下载文件（" + folder.string() + "）：" + describeSystemError(error),
+                error};
         }
         return DownloadFile(fd, name.data());
     }

@@ -43,8 +43,8 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags) {
 
 std::optional<Endpoint> endpointOf(const std::string& address) {
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
-                             CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+                    CURLUE_OK)
         return std::nullopt;
     auto scheme = urlPart(url.get(), CURLUPART_SCHEME, 0);
     auto host = urlPart(url.get(), CURLUPART_HOST, 0);
@@ -57,35 +57,35 @@ const Error kNotHttps{"只接受 HTTPS 地址，已拒绝这个请求。"};
 
 Error describeCurlFailure(CURLcode code, const char* detail) {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return {"网络请求超时：服务器长时间没有响应。"};
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return {"无法验证服务器的证书，安全连接没有建立。"};
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        return {"安全连接失败，请求没有发出。"};
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return {"找不到服务器，请检查网络。"};
-    case CURLE_COULDNT_CONNECT:
-        return {"无法连接到服务器。"};
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return kNotHttps;
-    case CURLE_URL_MALFORMAT:
-        return {"网络地址无效。"};
-    case CURLE_WRITE_ERROR:
-        return {"无法写入收到的数据。"};
-    case CURLE_ABORTED_BY_CALLBACK:
-        return {"网络请求已取消。"};
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return {"连接中断，数据没有收完。"};
-    default:
-        break;
+        case CURLE_OPERATION_TIMEDOUT:
+            return {"网络请求超时：服务器长时间没有响应。"};
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return {"无法验证服务器的证书，安全连接没有建立。"};
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return {"安全连接失败，请求没有发出。"};
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return {"找不到服务器，请检查网络。"};
+        case CURLE_COULDNT_CONNECT:
+            return {"无法连接到服务器。"};
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return kNotHttps;
+        case CURLE_URL_MALFORMAT:
+            return {"网络地址无效。"};
+        case CURLE_WRITE_ERROR:
+            return {"无法写入收到的数据。"};
+        case CURLE_ABORTED_BY_CALLBACK:
+            return {"网络请求已取消。"};
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return {"连接中断，数据没有收完。"};
+        default:
+            break;
     }
     std::string why = detail != nullptr && detail[0] != '\0' ? detail : curl_easy_strerror(code);
     return {"网络请求失败（" + why + "）。"};

@@ -58,8 +58,7 @@ Expected<std::string> fileSha256(const std::filesystem::path& file) {
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-        return Error{"无法计算 SHA-256。"};
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return Error{"无法计算 SHA-256。"};
 
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;

@@ -31,8 +31,8 @@ TEST(FileDigestTest, AgreesWithOpensslAcrossManyBlocks) {
     test::writeTextFile(file, bytes);
 
     PosixProcessRunner runner;
-    auto openssl = runner.run({"openssl", {"dgst", "-sha256", "-r", file.string()}, {}, {}, false},
-                              30.0);
+    auto openssl =
+        runner.run({"openssl", {"dgst", "-sha256", "-r", file.string()}, {}, {}, false}, 30.0);
     ASSERT_TRUE(openssl && openssl->terminationStatus == 0);
     EXPECT_EQ(*fileSha256(file), openssl->standardOutput.substr(0, 64));
 }

@@ -22,9 +22,9 @@ TEST(SimHttpClientTest, KeepsTheRealClientsRules) {
     EXPECT_EQ(got->value().body, "body");
     EXPECT_EQ(got->value().finalUrl, "https://a.test/final");
 
-    client.fetchData({"https://a.test/start", {},
-                      [](const std::string&) { return Status(Error{"拒绝"}); }},
-                     keep);
+    client.fetchData(
+        {"https://a.test/start", {}, [](const std::string&) { return Status(Error{"拒绝"}); }},
+        keep);
     EXPECT_EQ(got->error().description, "拒绝");
     client.fetchData({"https://a.test/plain", {}, nullptr}, keep);
     EXPECT_EQ(got->error().description, "只接受 HTTPS 地址，已拒绝这个请求。");

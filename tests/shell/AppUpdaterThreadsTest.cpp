@@ -45,7 +45,7 @@ std::string uppercased(std::string text) {
 }
 
 unsigned modeOf(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -109,8 +109,8 @@ class AppUpdaterTest : public testing::Test {
     }
 
     AppUpdateManifest manifestFor(const std::string& url, const std::string& sha256) const {
-        return {1,   "云杉工坊", "cn.vorn.nuvek.hotkeys", "1.4.2", "57", "stable", url, sha256,
-                "13.0", "2026-12-01T08:00:00Z", "修复了一些问题"};
+        return {1,      "云杉工坊", "cn.vorn.nuvek.hotkeys", "1.4.2",         "57", "stable", url,
+                sha256, "13.0",     "2026-12-01T08:00:00Z",  "修复了一些问题"};
     }
     void publishManifest(const AppUpdateManifest& m, const std::string& path = kManifestPath) {
         const nlohmann::json json = {{"schema", m.schema},
@@ -188,8 +188,8 @@ TEST_F(AppUpdaterTest, ChecksThenStagesASignedPackageReachedThroughTheWwwHost) {
     EXPECT_NE(script.find(shellQuoted((paths.applications / AppUpdater::appName).string())),
               std::string::npos);
     EXPECT_NE(script.find("4242"), std::string::npos);
-    EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{
-                                           kManifestPath, "/mac/latest.zip", "/mac/nuvek-57.zip"}));
+    EXPECT_EQ(server.requestedPaths(),
+              (std::vector<std::string>{kManifestPath, "/mac/latest.zip", "/mac/nuvek-57.zip"}));
 }
 
 TEST_F(AppUpdaterTest, CheckFailuresAndTheOverrideAddress) {
@@ -204,8 +204,10 @@ TEST_F(AppUpdaterTest, CheckFailuresAndTheOverrideAddress) {
         {"override that is no address", [&] { setManifestOverride("not an address"); },
          "更新清单地址无效。"},
         {"override over plain HTTP",
-         [&] { setManifestOverride("http://" + kDomain + ":" + std::to_string(server.port()) +
-                                   kManifestPath); },
+         [&] {
+             setManifestOverride("http://" + kDomain + ":" + std::to_string(server.port()) +
+                                 kManifestPath);
+         },
          "只接受 HTTPS 地址，已拒绝这个请求。"},
         {"override on another host is fetched all the same",
          [&] {
@@ -214,9 +216,15 @@ TEST_F(AppUpdaterTest, CheckFailuresAndTheOverrideAddress) {
                              "/elsewhere.json");
          },
          ""},
-        {"error page", [&] { server.route(kManifestPath, {404, "<html>nope</html>", {}, {}}); },
+        {"error page",
+         [&] {
+             server.route(kManifestPath, {404, "<html>nope</html>", {}, {}});
+         },
          "服务器返回了错误（HTTP 404）。"},
-        {"not a manifest", [&] { server.route(kManifestPath, {200, "<html>hi</html>", {}, {}}); },
+        {"not a manifest",
+         [&] {
+             server.route(kManifestPath, {200, "<html>hi</html>", {}, {}});
+         },
          "更新清单不是有效的 JSON。"},
         {"schema 2",
          [&] {
@@ -235,7 +243,10 @@ TEST_F(AppUpdaterTest, CheckFailuresAndTheOverrideAddress) {
         {"package on another host",
          [&] { publishManifest(manifestFor(server.url(kEvil, "/mac/a.zip"), digest)); },
          "更新包不在 updates.nuvek.test 官方域名下。"},
-        {"stalled server", [&] { server.route(kManifestPath, {200, "{\"schema\":", {}, 3}); },
+        {"stalled server",
+         [&] {
+             server.route(kManifestPath, {200, "{\"schema\":", {}, 3});
+         },
          "网络请求超时：服务器长时间没有响应。"},
     };
     for (const auto& c : cases) {
@@ -281,8 +292,8 @@ TEST_F(AppUpdaterTest, EachFailedVerificationStopsBeforeTheScript) {
          [&](const AppUpdateManifest&) { return std::string("更新包校验失败"); }},
         {"package of another application",
          [&] {
-             return manifestFor(url,
-                                publishPackage("/mac/nuvek-57.zip", {.identifier = "cn.other.app"}));
+             return manifestFor(
+                 url, publishPackage("/mac/nuvek-57.zip", {.identifier = "cn.other.app"}));
          },
          [](const AppUpdateManifest&) {
              return std::string(

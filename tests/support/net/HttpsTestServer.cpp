@@ -23,13 +23,20 @@ void require(bool ok, const char* what) {
 
 std::string reasonOf(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 307:
+            return "Temporary Redirect";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -91,8 +98,7 @@ HttpsTestServer::HttpsTestServer(std::vector<std::string> hostNames) {
     require(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
     require(::listen(listener_, 16) == 0, "listen");
     socklen_t length = sizeof address;
-    require(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0,
-            "port");
+    require(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0, "port");
     port_ = ntohs(address.sin_port);
     require(::pipe2(stopPipe_, O_CLOEXEC) == 0, "pipe");
     thread_ = std::thread([this] { serve(); });

@@ -42,8 +42,8 @@ Certificate makeCertificate(EVP_PKEY* key, const std::string& commonName) {
     X509_set_pubkey(x, key);
     X509_NAME* name = X509_get_subject_name(x);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
-                               -1, 0);
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1,
+                               0);
     return certificate;
 }
 
@@ -61,8 +61,8 @@ TestCertificates TestCertificates::make(const std::vector<std::string>& hostName
     require(X509_sign(ca, made.authorityKey.get(), EVP_sha256()) > 0, "authority signature");
 
     made.serverKey = makeKey();
-    made.server = makeCertificate(made.serverKey.get(), hostNames.empty() ? "localhost"
-                                                                           : hostNames.front());
+    made.server =
+        makeCertificate(made.serverKey.get(), hostNames.empty() ? "localhost" : hostNames.front());
     X509* server = made.server.get();
     X509_set_issuer_name(server, X509_get_subject_name(ca));
     std::string names;

@@ -63,6 +63,27 @@ class NoSleeper final : public Sleeper {
     void sleep(double) override {}
 };
 
+// Answers every alert with its last button, the one that cancels: nothing irreversible happens
+// where no one can be asked.
+class NoAlerts final : public Alerts {
+  public:
+    std::size_t runModal(const AlertRequest& request) override {
+        return request.buttons.empty() ? 0 : request.buttons.size() - 1;
+    }
+};
+
+class NoTrash final : public Trash {
+  public:
+    Status moveToTrash(const std::filesystem::path& item) override {
+        return Error{"无法移到废纸篓：" + item.string(), 0};
+    }
+};
+
+class InlineQueue final : public SerialQueue {
+  public:
+    void async(Work work) override { work(); }
+};
+
 template <class Null, class Service>
 void fillIfMissing(std::shared_ptr<Service>& service) {
     if (!service) service = std::make_shared<Null>();
@@ -105,6 +126,9 @@ AppModelEnvironment AppModelEnvironment::completed(AppModelEnvironment environme
     fillIfMissing<NoKeyEventPoster>(environment.keyEventPoster);
     fillIfMissing<NoProcessRunner>(environment.processRunner);
     fillIfMissing<NoSleeper>(environment.sleeper);
+    fillIfMissing<NoAlerts>(environment.alerts);
+    fillIfMissing<NoTrash>(environment.trash);
+    fillIfMissing<InlineQueue>(environment.backgroundQueue);
     return environment;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AccessibilityElements.h"
+#include "platform/Alerts.h"
 #include "platform/ApplicationBundleReader.h"
 #include "platform/Clock.h"
 #include "platform/EventTapFactory.h"
@@ -18,8 +19,10 @@
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Screens.h"
+#include "platform/SerialQueue.h"
 #include "platform/Sleeper.h"
 #include "platform/ThreadFactory.h"
+#include "platform/Trash.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidSource.h"
@@ -65,6 +68,11 @@ struct AppModelEnvironment {
     std::shared_ptr<ProcessRunner> processRunner;
     std::shared_ptr<Sleeper> sleeper;
     std::shared_ptr<AppUpdating> updater;  // the program's AppUpdater
+    std::shared_ptr<Alerts> alerts;        // without one, every alert is answered "cancel"
+    std::shared_ptr<Trash> trash;          // without one, nothing can be moved to the Trash
+    // Long work off the main thread (the launcher's rescans); without one it runs at once on
+    // the caller's thread.
+    std::shared_ptr<SerialQueue> backgroundQueue;
 
     // The names of the required services that are missing, in the order above.
     std::vector<std::string_view> missingRequiredServices() const;

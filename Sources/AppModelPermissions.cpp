@@ -3,6 +3,7 @@
 #include "AppModel.h"
 #include "platform/FileIO.h"
 #include "rules/MakerSite.h"
+#include "shell/AppBundleLocation.h"
 #include "shell/AppDiagnostics.h"
 
 namespace nuvek {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::string_view kAccessibilitySettingsURL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
-constexpr std::string_view kInstalledBundlePath = "/Applications/云杉工坊.app";
 
 bool fileExists(const std::filesystem::path& path) {
     std::error_code error;
@@ -61,7 +61,8 @@ std::filesystem::path AppModel::appBundlePath() const {
 }
 
 bool AppModel::isInstalledInApplications() const {
-    return appBundlePath().string() == kInstalledBundlePath;
+    // Text equality: a path spelt another way (a trailing "/") is not the installed copy.
+    return appBundlePath().string() == installedBundlePath(env_.paths).string();
 }
 
 std::string AppModel::dockIdentityText() const {

@@ -13,6 +13,7 @@
 
 #include "AppModel.h"
 #include "app/AppDelegate.h"
+#include "app/BuiltInBundleVerifier.h"
 #include "app/ProgramEnvironment.h"
 #include "app/TerminationSignals.h"
 #include "platform/Environment.h"
@@ -26,6 +27,7 @@
 #include "shell/CapsEntryKeyImportCommand.h"
 #include "shell/LaunchOptions.h"
 #include "shell/NotificationNames.h"
+#include "shell/VerifyBundleCommand.h"
 
 namespace nuvek {
 
@@ -97,6 +99,11 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 int runProcess(int argc, char** argv) {
     const LaunchOptions options =
         LaunchOptions::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // Run by the installer scripts before they let a copied bundle start: no Qt object, no
+    // files of the user, only the answer.
+    if (options.verifyBundle) {
+        return runVerifyBundleCommand(*builtInBundleVerifier(), *options.verifyBundle, std::cerr);
+    }
     const Paths paths = systemPaths();
 
     if (options.importCapsEntryKey) {

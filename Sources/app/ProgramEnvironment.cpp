@@ -30,6 +30,7 @@
 #include "platform/sim/SimProcessActivities.h"
 #include "platform/sim/SimProcessRunner.h"
 #include "platform/sim/SimWorkspace.h"
+#include "shell/AppBundleLocation.h"
 
 #include "platform/linux/SystemThreadFactory.h"
 
@@ -59,7 +60,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.clock = clock;
     env.mainQueue = mainQueue;
     env.paths = paths;
-    env.mainBundlePath = paths.executableFolder;
+    env.mainBundlePath = mainBundlePath(paths.executableFolder);
     env.defaults = PlistUserDefaults::open(paths, PlistUserDefaults::standardDomain, clock);
     env.uuids = std::make_shared<RandomUuidSource>();
     env.workspace = workspace;

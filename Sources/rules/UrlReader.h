@@ -9,13 +9,13 @@ namespace nuvek {
 // An absolute URL taken apart. Scheme and host are kept as written (no case folding): callers
 // that compare them decide how.
 struct UrlParts {
-    std::string text;    // the whole URL, non-ASCII bytes percent-encoded
-    std::string scheme;  // before the first ':'
-    std::string user;    // before '@' in the authority; empty without one
-    std::string host;    // empty when the URL has no "//" authority or it names no host
-    std::string port;    // digits after the host's ':'; empty without one
-    std::string path;    // from the first '/' after the authority (or after the scheme)
-    std::string query;   // after '?', without it
+    std::string text;      // the whole URL, non-ASCII bytes percent-encoded
+    std::string scheme;    // before the first ':'
+    std::string user;      // before '@' in the authority; empty without one
+    std::string host;      // empty when the URL has no "//" authority or it names no host
+    std::string port;      // digits after the host's ':'; empty without one
+    std::string path;      // from the first '/' after the authority (or after the scheme)
+    std::string query;     // after '?', without it
     std::string fragment;  // after '#', without it
     bool hasQuery = false;
     bool hasFragment = false;

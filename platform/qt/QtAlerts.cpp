@@ -49,9 +49,17 @@ std::size_t QtAlerts::runModal(const AlertRequest& request) {
         request.buttons.empty() ? std::vector<std::string>{"好"} : request.buttons;
     buttons.reserve(titles.size());
     for (const std::string& title : titles) {
-        buttons.push_back(
-            box.addButton(QString::fromStdString(title),
-                          buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        QMessageBox::ButtonRole role = QMessageBox::RejectRole;
+        if (buttons.empty()) {
+            role = request.firstButtonDestructive ? QMessageBox::DestructiveRole
+                                                  : QMessageBox::AcceptRole;
+        }
+        buttons.push_back(box.addButton(QString::fromStdString(title), role));
+    }
+    // Qt draws no style of its own for a destructive role on every platform theme: say it in
+    // the button's colour as well.
+    if (request.firstButtonDestructive) {
+        buttons.front()->setStyleSheet(QStringLiteral("color: #d93025; font-weight: 600;"));
     }
     box.setDefaultButton(buttons.front());
     if (request.accessoryText) addAccessory(box, *request.accessoryText);

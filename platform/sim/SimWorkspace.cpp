@@ -166,8 +166,15 @@ std::size_t SimWorkspace::applicationLookups() const {
 }
 
 std::vector<RunningApplication> SimWorkspace::runningApplications() const {
-    std::lock_guard lock(mutex_);
-    return running_;
+    std::vector<Notice> ended;
+    std::vector<RunningApplication> running;
+    {
+        std::lock_guard lock(mutex_);
+        ended = applyDueQuitsLocked();
+        running = running_;
+    }
+    sendAll(ended);
+    return running;
 }
 
 std::optional<RunningApplication> SimWorkspace::frontmostApplication() const {
@@ -179,11 +186,17 @@ std::optional<RunningApplication> SimWorkspace::frontmostApplication() const {
 }
 
 std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t pid) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& app : running_) {
-        if (app.processIdentifier == pid) return app;
+    std::vector<Notice> ended;
+    std::optional<RunningApplication> found;
+    {
+        std::lock_guard lock(mutex_);
+        ended = applyDueQuitsLocked();
+        for (const auto& app : running_) {
+            if (app.processIdentifier == pid) found = app;
+        }
     }
-    return std::nullopt;
+    sendAll(ended);
+    return found;
 }
 
 RunningApplication SimWorkspace::currentApplication() const {
@@ -323,8 +336,84 @@ std::optional<SimWorkspace::Notice> SimWorkspace::activateLocked(std::int32_t pi
     return Notice{handlersOf(*activationObservers_), *target};
 }
 
+void SimWorkspace::setQuitAnswer(std::int32_t pid, QuitAnswer answer, double delaySeconds) {
+    std::lock_guard lock(mutex_);
+    quitBehaviours_[pid] = {answer, static_cast<std::int64_t>(delaySeconds * 1e9)};
+}
+
+void SimWorkspace::setClock(std::shared_ptr<const Clock> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+std::vector<std::int32_t> SimWorkspace::terminateRequests() const {
+    std::lock_guard lock(mutex_);
+    return terminateRequests_.entries();
+}
+
+std::vector<std::int32_t> SimWorkspace::forceTerminateRequests() const {
+    std::lock_guard lock(mutex_);
+    return forceTerminateRequests_.entries();
+}
+
+bool SimWorkspace::requestTerminate(std::int32_t pid) {
+    std::optional<Notice> notice;
+    {
+        std::lock_guard lock(mutex_);
+        terminateRequests_.push(pid);
+        auto* app = findLocked(pid);
+        if (!app || app->isTerminated) return false;
+        const auto behaviour = quitBehaviours_.find(pid);
+        const QuitAnswer answer =
+            behaviour == quitBehaviours_.end() ? QuitAnswer::atOnce : behaviour->second.answer;
+        if (answer == QuitAnswer::atOnce) {
+            notice = terminateLocked(pid, false);
+        } else if (answer == QuitAnswer::afterDelay && clock_ && !quitDeadlines_.contains(pid)) {
+            quitDeadlines_[pid] = clock_->uptimeNanos() + behaviour->second.delayNanos;
+        }
+    }
+    send(notice);
+    return true;
+}
+
+bool SimWorkspace::requestForceTerminate(std::int32_t pid) {
+    std::optional<Notice> notice;
+    {
+        std::lock_guard lock(mutex_);
+        forceTerminateRequests_.push(pid);
+        auto* app = findLocked(pid);
+        if (!app || app->isTerminated) return false;
+        const auto behaviour = quitBehaviours_.find(pid);
+        if (behaviour != quitBehaviours_.end() && behaviour->second.answer == QuitAnswer::never) {
+            return true;
+        }
+        notice = terminateLocked(pid, false);
+    }
+    send(notice);
+    return true;
+}
+
+std::vector<SimWorkspace::Notice> SimWorkspace::applyDueQuitsLocked() const {
+    std::vector<Notice> ended;
+    if (!clock_ || quitDeadlines_.empty()) return ended;
+    const std::int64_t now = clock_->uptimeNanos();
+    for (auto it = quitDeadlines_.begin(); it != quitDeadlines_.end();) {
+        if (it->second > now) {
+            ++it;
+            continue;
+        }
+        if (auto notice = terminateLocked(it->first, false)) ended.push_back(std::move(*notice));
+        it = quitDeadlines_.erase(it);
+    }
+    return ended;
+}
+
+void SimWorkspace::sendAll(const std::vector<Notice>& notices) {
+    for (const auto& notice : notices) send(notice);
+}
+
 std::optional<SimWorkspace::Notice> SimWorkspace::terminateLocked(std::int32_t pid,
-                                                                  bool keepListed) {
+                                                                  bool keepListed) const {
     auto found = std::find_if(running_.begin(), running_.end(),
                               [pid](const auto& app) { return app.processIdentifier == pid; });
     if (found == running_.end()) return std::nullopt;

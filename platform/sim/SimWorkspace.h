@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Workspace.h"
 #include "platform/sim/RecentRing.h"
 
@@ -26,6 +27,13 @@ class SimWorkspace final : public Workspace {
         std::int32_t pid;
         ActivationOptions options;
         bool operator==(const ActivationRequest&) const = default;
+    };
+    // How an application answers a request to quit.
+    enum class QuitAnswer {
+        atOnce,          // ends within the request
+        afterDelay,      // ends once the clock has passed the delay (see setClock)
+        onlyWhenForced,  // ignores the request; a forced end works
+        never,           // survives even a forced end
     };
     struct OpenRequest {
         std::filesystem::path bundleURL;
@@ -67,6 +75,10 @@ class SimWorkspace final : public Workspace {
     // from another thread) instead of running inside the call.
     void setOpenCompletionsHeld(bool held);
     std::size_t deliverOpenCompletions();
+    // How `pid` answers requestTerminate() and requestForceTerminate(); at once by default.
+    void setQuitAnswer(std::int32_t pid, QuitAnswer answer, double delaySeconds = 0);
+    // The clock that delayed quits are measured on (required before an afterDelay answer).
+    void setClock(std::shared_ptr<const Clock> clock);
 
     // ---- what the program asked for
     // The program asks this workspace for as long as it runs, so each record keeps only its
@@ -77,6 +89,8 @@ class SimWorkspace final : public Workspace {
     std::vector<std::int32_t> unhideRequests() const;
     std::vector<OpenRequest> openRequests() const;
     std::size_t applicationLookups() const;  // urlForApplication() calls
+    std::vector<std::int32_t> terminateRequests() const;
+    std::vector<std::int32_t> forceTerminateRequests() const;
 
     // ---- Workspace
     std::vector<RunningApplication> runningApplications() const override;
@@ -90,6 +104,8 @@ class SimWorkspace final : public Workspace {
     bool activate(std::int32_t pid, ActivationOptions options) override;
     bool hide(std::int32_t pid) override;
     bool unhide(std::int32_t pid) override;
+    bool requestTerminate(std::int32_t pid) override;
+    bool requestForceTerminate(std::int32_t pid) override;
     void openApplication(const std::filesystem::path& bundleURL, OpenConfiguration configuration,
                          OpenCompletion completion) override;
     [[nodiscard]] ObserverToken observeActivations(ApplicationHandler handler) override;
@@ -111,14 +127,22 @@ class SimWorkspace final : public Workspace {
     RunningApplication* findLocked(std::int32_t pid);
     // Makes `pid` active and the others inactive; returns the activation notice to send.
     std::optional<Notice> activateLocked(std::int32_t pid);
-    std::optional<Notice> terminateLocked(std::int32_t pid, bool keepListed);
+    std::optional<Notice> terminateLocked(std::int32_t pid, bool keepListed) const;
+    struct QuitBehaviour {
+        QuitAnswer answer = QuitAnswer::atOnce;
+        std::int64_t delayNanos = 0;
+    };
+    // Ends the applications whose delayed quit is due; the notices to send after unlocking.
+    std::vector<Notice> applyDueQuitsLocked() const;
+    static void sendAll(const std::vector<Notice>& notices);
     static ObserverToken observe(const std::shared_ptr<Observers>& observers,
                                  ApplicationHandler handler);
     static std::vector<ApplicationHandler> handlersOf(Observers& observers);
     static void send(const std::optional<Notice>& notice);
 
     mutable std::mutex mutex_;  // guards everything below
-    std::vector<RunningApplication> running_;
+    // Mutable: a delayed quit takes effect when the desktop is next looked at.
+    mutable std::vector<RunningApplication> running_;
     std::int32_t nextPid_ = 500;
     std::map<std::filesystem::path, Installed> installed_;
     std::optional<std::filesystem::path> webHandler_;
@@ -135,6 +159,11 @@ class SimWorkspace final : public Workspace {
     RecentRing<std::int32_t> hideRequests_{requestsKept};
     RecentRing<std::int32_t> unhideRequests_{requestsKept};
     RecentRing<OpenRequest> openRequests_{requestsKept};
+    RecentRing<std::int32_t> terminateRequests_{requestsKept};
+    RecentRing<std::int32_t> forceTerminateRequests_{requestsKept};
+    std::map<std::int32_t, QuitBehaviour> quitBehaviours_;
+    mutable std::map<std::int32_t, std::int64_t> quitDeadlines_;  // uptime at which each ends
+    std::shared_ptr<const Clock> clock_;
     mutable std::size_t applicationLookups_ = 0;
     std::shared_ptr<Observers> activationObservers_ = std::make_shared<Observers>();
     std::shared_ptr<Observers> terminationObservers_ = std::make_shared<Observers>();

@@ -78,5 +78,16 @@ TEST_F(AppModelState, TheLastStatusWriteWinsAndEveryWriteSignals) {
     EXPECT_EQ(signals, 3);
 }
 
+TEST_F(AppModelState, MissingOptionalServicesNeverDoAnythingIrreversible) {
+    const AppModelEnvironment env = AppModelEnvironment::completed(environment());
+    AlertRequest ask;
+    ask.buttons = {"移到废纸篓", "取消"};
+    EXPECT_EQ(env.alerts->runModal(ask), 1u);
+    EXPECT_FALSE(env.trash->moveToTrash("/Applications/Some.app").isOk());
+    bool ran = false;
+    env.backgroundQueue->async([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace
 }  // namespace nuvek::test

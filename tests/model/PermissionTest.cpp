@@ -118,11 +118,12 @@ TEST_F(Permission, ARefusedCommandSaysWhatDidNotOpen) {
 }
 
 TEST_F(Permission, SettingsFactsAndSwitches) {
+    bundlePath = folder.path() / "Downloads" / "云杉工坊.app";
     AppModel& m = makeModel();
     EXPECT_FALSE(m.isInstalledInApplications());
-    bundlePath = "/Applications/云杉工坊.app/";
+    bundlePath = paths.applications.string() + "/云杉工坊.app/";
     EXPECT_FALSE(makeModel().isInstalledInApplications());
-    bundlePath = "/Applications/云杉工坊.app";
+    bundlePath = paths.applications / "云杉工坊.app";
     AppModel& installed = makeModel();
     EXPECT_TRUE(installed.isInstalledInApplications());
     EXPECT_EQ(installed.dockIdentityText(), "正常 App");

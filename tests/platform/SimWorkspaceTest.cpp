@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/sim/ManualClock.h"
 #include "platform/sim/SimWorkspace.h"
 
 namespace nuvek {
@@ -84,6 +85,55 @@ TEST(SimWorkspace, TerminationKeepsOrDropsTheEntry) {
     token.remove();
     workspace.terminate(a);
     EXPECT_EQ(ended, 2);
+}
+
+TEST(SimWorkspace, ApplicationsAnswerQuitRequestsAsTheTestSays) {
+    using Answer = SimWorkspace::QuitAnswer;
+    struct Case {
+        Answer answer;
+        bool endsOnRequest;   // gone right after requestTerminate
+        bool endsAfterDelay;  // gone once 2 s have passed
+        bool endsWhenForced;  // gone after requestForceTerminate
+    };
+    const Case cases[] = {
+        {Answer::atOnce, true, true, true},
+        {Answer::afterDelay, false, true, true},
+        {Answer::onlyWhenForced, false, false, true},
+        {Answer::never, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        auto clock = std::make_shared<ManualClock>();
+        SimWorkspace workspace;
+        workspace.setClock(clock);
+        const auto pid = workspace.addRunning(app("com.example.app", "App"));
+        workspace.setQuitAnswer(pid, c.answer, 1.5);
+        int ended = 0;
+        auto token = workspace.observeTerminations([&](const RunningApplication&) { ++ended; });
+
+        EXPECT_TRUE(workspace.requestTerminate(pid));
+        EXPECT_EQ(!workspace.runningApplication(pid), c.endsOnRequest);
+        clock->advance(1.4);
+        EXPECT_EQ(!workspace.runningApplication(pid), c.endsOnRequest);
+        clock->advance(0.1);
+        EXPECT_EQ(!workspace.runningApplication(pid), c.endsAfterDelay);
+        if (workspace.runningApplication(pid)) {
+            EXPECT_TRUE(workspace.requestForceTerminate(pid));
+        }
+        EXPECT_EQ(workspace.runningApplications().empty(), c.endsWhenForced);
+        EXPECT_EQ(ended, c.endsWhenForced ? 1 : 0);
+    }
+}
+
+TEST(SimWorkspace, QuitRequestsAreRecordedAndRefusedForUnknownProcesses) {
+    SimWorkspace workspace;
+    const auto pid = workspace.addRunning(app("a", "A"));
+    EXPECT_FALSE(workspace.requestTerminate(4242));
+    EXPECT_FALSE(workspace.requestForceTerminate(4242));
+    EXPECT_TRUE(workspace.requestTerminate(pid));
+    EXPECT_FALSE(workspace.requestForceTerminate(pid));  // already gone
+    EXPECT_EQ(workspace.terminateRequests(), (std::vector<std::int32_t>{4242, pid}));
+    EXPECT_EQ(workspace.forceTerminateRequests(), (std::vector<std::int32_t>{4242, pid}));
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(UrlReaderTest, TakesAbsoluteUrlsApartKeepingSchemeAndHostAsWritten) {
 }
 
 TEST(UrlReaderTest, RefusesWhatAUrlCannotHold) {
-    for (const char* text : {"", "nuvek.cn/mac", "://x", "1https://x", "https://a b", "https://x/%zz",
-                             "https://x/%4", "https://x:80a/", "https://[::1/", "https://x/\"",
-                             "https://x/<a>", "https://x/\t"}) {
+    for (const char* text :
+         {"", "nuvek.cn/mac", "://x", "1https://x", "https://a b", "https://x/%zz", "https://x/%4",
+          "https://x:80a/", "https://[::1/", "https://x/\"", "https://x/<a>", "https://x/\t"}) {
         EXPECT_FALSE(readUrl(text)) << text;
     }
 }

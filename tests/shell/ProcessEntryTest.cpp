@@ -25,6 +25,17 @@ TEST(LaunchOptionsTest, SwitchesAreFoundAnywhereAndOthersIgnored) {
               (LaunchOptions{.skipSelfInstall = true}));
 }
 
+TEST(LaunchOptionsTest, VerifyBundleTakesTheNextArgumentWhateverItLooksLike) {
+    EXPECT_EQ(LaunchOptions::parse({"--verify-bundle", "/tmp/a b/云杉工坊.app"}).verifyBundle,
+              "/tmp/a b/云杉工坊.app");
+    const LaunchOptions dashed = LaunchOptions::parse({"--verify-bundle", "--skip-self-install"});
+    EXPECT_EQ(dashed.verifyBundle, "--skip-self-install");
+    EXPECT_FALSE(dashed.skipSelfInstall);
+    EXPECT_EQ(LaunchOptions::parse({"--verify-bundle"}).verifyBundle, "");
+    EXPECT_EQ(LaunchOptions::parse({"--verify-bundle", "/a", "--verify-bundle", "/b"}).verifyBundle,
+              "/a");
+}
+
 struct ImportRun {
     int code;
     std::string out;

@@ -17,6 +17,9 @@ struct AlertRequest {
     std::string informativeText;
     std::vector<std::string> buttons;  // empty: one button "好"
     std::optional<std::string> accessoryText;
+    // The first button does something that cannot be undone (moving to the Trash): it is drawn
+    // as destructive, and stays the default.
+    bool firstButtonDestructive = false;
     bool operator==(const AlertRequest&) const = default;
 };
 

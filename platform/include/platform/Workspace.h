@@ -96,6 +96,11 @@ class Workspace {
     [[nodiscard]] virtual bool activate(std::int32_t pid, ActivationOptions options) = 0;
     [[nodiscard]] virtual bool hide(std::int32_t pid) = 0;
     [[nodiscard]] virtual bool unhide(std::int32_t pid) = 0;
+    // Asks the application to quit. It may take its time, ask its user or refuse: an accepted
+    // request says nothing about when (or whether) it ends; callers watch for the end.
+    [[nodiscard]] virtual bool requestTerminate(std::int32_t pid) = 0;
+    // Ends the application without asking it.
+    [[nodiscard]] virtual bool requestForceTerminate(std::int32_t pid) = 0;
 
     // Launches (or brings forward) the application bundle at `bundleURL`. The completion runs
     // exactly once, possibly on another thread, with the application or the reason it failed.

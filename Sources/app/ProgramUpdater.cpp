@@ -4,16 +4,10 @@
 
 #include <system_error>
 
+#include "app/BuiltInBundleVerifier.h"
 #include "platform/linux/ArchiveZipExtractor.h"
 #include "platform/linux/CurlHttpClient.h"
-#include "platform/linux/Ed25519BundleVerifier.h"
 #include "shell/AppUpdater.h"
-
-// The public key update packages are signed with, as 64 hexadecimal digits; set by the build.
-// Without one every package fails its signature check: nothing unverified is ever installed.
-#ifndef NUVEK_BUNDLE_PUBLIC_KEY
-#define NUVEK_BUNDLE_PUBLIC_KEY ""
-#endif
 
 namespace nuvek {
 
@@ -31,7 +25,7 @@ std::shared_ptr<AppUpdating> makeProgramUpdater(const AppModelEnvironment& envir
     AppUpdater::Services services;
     services.http = std::make_shared<CurlHttpClient>();
     services.zip = std::make_shared<ArchiveZipExtractor>();
-    services.verifier = std::make_shared<Ed25519BundleVerifier>(NUVEK_BUNDLE_PUBLIC_KEY);
+    services.verifier = builtInBundleVerifier();
     services.bundles = environment.bundles;
     services.uuids = environment.uuids;
     services.processes = std::move(processes);

@@ -51,7 +51,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime);
+    ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options);
     AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
                                                    paths, processEnvironment(), nullptr,
                                                    program.model.threads});
@@ -59,8 +59,6 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
         AppDiagnostics::log("distributed_notifications_unavailable",
                             {{"reason", program.sessionBus->unavailableReason()}});
     }
-    // The self-installer honours "--skip-self-install" once it is part of the program.
-    (void)options.skipSelfInstall;
 
     AppModel model(program.model);
     model.start();

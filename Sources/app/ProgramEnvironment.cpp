@@ -31,12 +31,14 @@
 #include "platform/sim/SimProcessRunner.h"
 #include "platform/sim/SimWorkspace.h"
 #include "shell/AppBundleLocation.h"
+#include "shell/AppSelfInstaller.h"
 
 #include "platform/linux/SystemThreadFactory.h"
 
 namespace nuvek {
 
-ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUptime) {
+ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUptime,
+                                            const LaunchOptions& options) {
     ProgramEnvironment program;
     auto clock = std::make_shared<SystemClock>();
     auto mainQueue = std::make_shared<QtMainQueue>();
@@ -92,7 +94,17 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     services.helpers = HelperProgram::Services{realRunner, std::make_shared<ProcProcessList>(),
                                                mainQueue, paths.executableFolder, ::getpid()};
     services.sampleMemory = [] { return sampleSystemMemory(); };
-    services.launchInstallIfNeeded = [] { return false; };
+    // The script verifies the installed copy with our own executable, in the started copy.
+    const AppSelfInstaller selfInstaller({.paths = paths,
+                                          .mainBundlePath = env.mainBundlePath,
+                                          .options = options,
+                                          .pid = ::getpid(),
+                                          .uuids = env.uuids,
+                                          .runner = realRunner,
+                                          .ownExecutable = *self.executableURL});
+    services.launchInstallIfNeeded = [selfInstaller] {
+        return selfInstaller.launchInstallIfNeeded();
+    };
     services.terminate = [] {
         // Queued, so that a request made before the loop runs still ends it.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -5,6 +5,7 @@
 #include "AppModelEnvironment.h"
 #include "app/AppDelegate.h"
 #include "platform/Paths.h"
+#include "shell/LaunchOptions.h"
 
 namespace nuvek {
 
@@ -15,7 +16,8 @@ class DBusNotificationCenter;
 // bus, the Qt event loop) and the simulated desktop where it has none (global hot keys, event
 // taps, Accessibility, other applications' windows). Built once, after the application object.
 struct ProgramEnvironment {
-    static ProgramEnvironment make(const Paths& paths, double launchUptime);
+    static ProgramEnvironment make(const Paths& paths, double launchUptime,
+                                   const LaunchOptions& options);
 
     AppModelEnvironment model;
     AppDelegate::Services delegate;

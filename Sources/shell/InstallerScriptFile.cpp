@@ -19,9 +19,9 @@ Expected<fs::path> makeInstallerWorkFolder(const fs::path& temporary, std::strin
     // exactly 0700 whatever the umask took away.
     if (::mkdir(folder.c_str(), 0700) != 0 || ::chmod(folder.c_str(), 0700) != 0) {
         const int error = errno;
-        return Error{"无法创建安装用的临时文件夹 " + folder.string() + "：" +
-                         describeSystemError(error),
-                     error};
+        return Error{
+            "无法创建安装用的临时文件夹 " + folder.string() + "：" + describeSystemError(error),
+            error};
     }
     return folder;
 }

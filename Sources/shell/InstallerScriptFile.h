@@ -14,8 +14,7 @@ namespace nuvek {
 // Makes "<temporary>/<prefix><UUID>" with mode 0700. The folder must be new: one that is
 // already there (someone else's, perhaps) is refused rather than reused.
 Expected<std::filesystem::path> makeInstallerWorkFolder(const std::filesystem::path& temporary,
-                                                        std::string_view prefix,
-                                                        UuidSource& uuids);
+                                                        std::string_view prefix, UuidSource& uuids);
 
 // Writes the script atomically with mode 0755.
 [[nodiscard]] Status writeInstallerScriptFile(const std::filesystem::path& script,

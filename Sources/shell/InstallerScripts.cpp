@@ -8,7 +8,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quotedPath(const fs::path& path) { return shellQuoted(path.string()); }
+std::string quotedPath(const fs::path& path) {
+    return shellQuoted(path.string());
+}
 
 // ---------------------------------------------------------------- macOS reference
 
@@ -134,7 +136,8 @@ std::string macUpdateScript(const UpdateScriptValues& v) {
 //
 // The same steps, log lines and waits as the macOS scripts, made sound:
 // - A process counts as quit when it is gone or a zombie: the program's parent may not reap it
-//   at once, and kill -0 succeeds on a zombie.
+//   at once, and kill -0 succeeds on a zombie. A process id of 0 or 1 is never waited for nor
+//   signalled: kill would reach the script's own process group or init.
 // - The installed copy is moved to a backup name nobody holds yet (a counter is added when the
 //   time-stamped one is taken), and the move is checked: when it fails, nothing is copied over
 //   the installed copy.
@@ -172,6 +175,7 @@ std::string linuxTools(const LinuxScriptTools& tools) {
 // Helpers both Linux scripts share; they follow the PID line and its empty line.
 constexpr std::string_view kLinuxFunctions = R"sh(
 still_running() {
+  (( PID > 1 )) || return 1
   kill -0 "$PID" 2>/dev/null || return 1
   local stat_line
   read -r stat_line 2>/dev/null < "/proc/$PID/stat" || return 1
@@ -239,7 +243,8 @@ fi
 
 // Moves the installed copy aside. Sets MOVED=1 when the backup holds it, and MOVE_FAILED=1
 // when it could not be moved (it then stays where it was, untouched).
-constexpr std::string_view kLinuxMoveAside = R"sh(BACKUP="$(free_backup_name "${TARGET}.backup.$(/bin/date +%s)")"
+constexpr std::string_view kLinuxMoveAside =
+    R"sh(BACKUP="$(free_backup_name "${TARGET}.backup.$(/bin/date +%s)")"
 MOVED=0
 MOVE_FAILED=0
 if [[ -e "$TARGET" || -L "$TARGET" ]]; then
@@ -281,12 +286,14 @@ std::string linuxRestore(std::string_view failureLine) {
     text += failureLine;
     text += R"sh("
 RESTORED=$MOVE_FAILED
-if (( COPIED )); then
-  /bin/rm -rf -- "$TARGET"
+if (( COPIED )) && ! /bin/rm -rf -- "$TARGET"; then
+  echo "could not remove the failed copy at $TARGET"
 fi
 if (( MOVED )) && [[ ! -e "$TARGET" && ! -L "$TARGET" ]]; then
   if /bin/mv -T -- "$BACKUP" "$TARGET"; then
     RESTORED=1
+  else
+    echo "could not move $BACKUP back"
   fi
 fi
 )sh";

@@ -61,7 +61,9 @@ AppDelegate& ShellFixture::makeDelegate() {
         ++memorySamples;
         return memory;
     };
-    services.launchInstallIfNeeded = [this] { return installStarts; };
+    services.launchInstallIfNeeded = [this] {
+        return launchInstall ? launchInstall() : installStarts;
+    };
     services.terminate = [this] { ++terminations; };
     delegate_ = std::make_unique<AppDelegate>(model(), std::move(services));
     return *delegate_;

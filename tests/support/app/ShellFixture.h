@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class ShellFixture : public ModelFixture {
     MemoryFigures memory{17179869184ULL, 11274289152ULL, "正常"};
     int memorySamples = 0;
     bool installStarts = false;
+    std::function<bool()> launchInstall;  // when set, in place of `installStarts`
     int terminations = 0;
 
   private:

@@ -100,6 +100,7 @@ struct Callbacks {
     const std::atomic<bool>* abandon;
     // libcurl's own low-speed check averages over several seconds and counts whole seconds; the
     // idle limit is kept here instead: time since the last byte arrived.
+    CURL* easy = nullptr;
     std::chrono::steady_clock::duration idleLimit{};
     std::chrono::steady_clock::time_point lastArrival{};
     curl_off_t received = 0;
@@ -117,7 +118,10 @@ int reportProgress(void* context, curl_off_t, curl_off_t received, curl_off_t, c
     auto* callbacks = static_cast<Callbacks*>(context);
     if (callbacks->abandon->load(std::memory_order_relaxed)) return 1;
     const auto now = std::chrono::steady_clock::now();
-    if (received != callbacks->received) {
+    // Until the secure connection stands, the connect time-out governs, not the idle limit.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(callbacks->easy, CURLINFO_APPCONNECT_TIME_T, &connected);
+    if (received != callbacks->received || connected == 0) {
         callbacks->received = received;
         callbacks->lastArrival = now;
         return 0;
@@ -169,6 +173,7 @@ Hop performHop(const std::string& address, const Endpoint& endpoint, const HttpO
                      std::max(1L, static_cast<long>(std::ceil(options.idleTimeoutSeconds))) + 5);
     callbacks.idleLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(options.idleTimeoutSeconds));
+    callbacks.easy = e;
     callbacks.lastArrival = std::chrono::steady_clock::now();
     callbacks.received = 0;
     callbacks.idleExpired = false;

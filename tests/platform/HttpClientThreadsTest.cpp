@@ -26,7 +26,7 @@ class HttpClientTest : public testing::Test {
         made.options.certificateAuthorityFile = server.certificateAuthorityFile();
         made.options.hostAddresses = {{kHost, "127.0.0.1"}, {kOtherHost, "127.0.0.1"}};
         made.options.connectTimeoutSeconds = 5;
-        made.options.idleTimeoutSeconds = 1;
+        made.options.idleTimeoutSeconds = 10;
         return made;
     }
     Expected<HttpResponse> fetch(HttpRequest made) {
@@ -125,7 +125,9 @@ TEST_F(HttpClientTest, UnknownAuthorityFailsTheHandshake) {
 
 TEST_F(HttpClientTest, StalledTransferTimesOut) {
     server.route("/stall", {200, std::string(1000, 'x'), {}, 10});
-    auto response = fetch(request("/stall"));
+    auto made = request("/stall");
+    made.options.idleTimeoutSeconds = 1;
+    auto response = fetch(made);
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().description, "网络请求超时：服务器长时间没有响应。");
 }

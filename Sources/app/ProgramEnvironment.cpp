@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include "app/ProgramUpdater.h"
 #include "app/TrayStatusBar.h"
 #include "platform/linux/LocalNotificationCenter.h"
 #include "platform/linux/PlistUserDefaults.h"
@@ -80,6 +81,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.keyEventPoster = std::make_shared<SimKeyEventPoster>();
     env.processRunner = std::make_shared<SimProcessRunner>(desktop, realRunner);
     env.sleeper = std::make_shared<ThreadSleeper>();
+    env.updater = makeProgramUpdater(env, realRunner);
 
     AppDelegate::Services& services = program.delegate;
     services.clock = clock;

@@ -27,8 +27,9 @@ class TextFolding {
     // Chinese written in Latin letters (Mandarin), each syllable apart, so that the initials of
     // the words give one letter per syllable. Empty when the transform gives nothing.
     std::string latinForm(std::string_view text) const;
-    // Unicode lower-casing without a locale (a non-ASCII capital included).
-    std::string lowercased(std::string_view text) const;
+    // Unicode lower-casing without a locale (a non-ASCII capital included). Needs no ICU object
+    // of its own, so callers that compare single names use it without an instance.
+    static std::string lowercased(std::string_view text);
 
   private:
     struct Engines;

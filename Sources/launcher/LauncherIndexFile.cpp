@@ -30,7 +30,8 @@ double secondsSince2001(Clock::WallTime date) {
 std::optional<Clock::WallTime> dateFromSecondsSince2001(double seconds) {
     if (!std::isfinite(seconds) || std::fabs(seconds) > largestDateSeconds) return std::nullopt;
     const auto micros = std::llround(seconds * 1e6) + referenceDateSince1970 * 1'000'000;
-    return Clock::WallTime(std::chrono::duration_cast<Clock::WallTime::duration>(Microseconds(micros)));
+    return Clock::WallTime(
+        std::chrono::duration_cast<Clock::WallTime::duration>(Microseconds(micros)));
 }
 
 json encodeApp(const LauncherApp& app) {

@@ -11,8 +11,8 @@ namespace nuvek {
 // or malformed Contents/Info.plist (XML or binary) gives an empty dictionary, not a failure; so
 // does a malformed InfoPlist.strings for the localised one. `languages` are the user's, most
 // preferred first (see preferredLanguages()).
-std::optional<ApplicationBundle> readApplicationBundle(const std::filesystem::path& url,
-                                                       const std::vector<std::string>& languages = {});
+std::optional<ApplicationBundle> readApplicationBundle(
+    const std::filesystem::path& url, const std::vector<std::string>& languages = {});
 
 // Reads bundles from the file system, every time it is asked.
 class ApplicationBundleFileReader final : public ApplicationBundleReader {

@@ -25,8 +25,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // Appends UTF-16 code units, pairing surrogates; `pending` carries a high surrogate between
 // calls (the text form spells a pair as two \U escapes).
@@ -167,22 +171,38 @@ class StringsScanner {
             finishUtf16(out, pending);
             if (escaped >= '0' && escaped <= '7') {
                 unsigned value = static_cast<unsigned>(escaped - '0');
-                for (int i = 0; i < 2 && at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '7';
-                     ++i) {
+                for (int i = 0;
+                     i < 2 && at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '7'; ++i) {
                     value = value * 8 + static_cast<unsigned>(text_[at_++] - '0');
                 }
                 appendUtf8(out, value);
                 continue;
             }
             switch (escaped) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'a': out += '\a'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'v': out += '\v'; break;
-                default: out += escaped; break;  // \" \\ \' and any other character as itself
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'a':
+                    out += '\a';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'v':
+                    out += '\v';
+                    break;
+                default:
+                    out += escaped;
+                    break;  // \" \\ \' and any other character as itself
             }
         }
         return std::nullopt;  // no closing quote
@@ -194,8 +214,8 @@ class StringsScanner {
 
 bool looksLikePropertyList(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' ||
-                                text[at] == '\t')) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) {
         ++at;
     }
     const auto rest = text.substr(at);

@@ -16,7 +16,8 @@ using json = nlohmann::json;
 using std::chrono::microseconds;
 
 Clock::WallTime at(std::int64_t micros) {
-    return Clock::WallTime(std::chrono::duration_cast<Clock::WallTime::duration>(microseconds(micros)));
+    return Clock::WallTime(
+        std::chrono::duration_cast<Clock::WallTime::duration>(microseconds(micros)));
 }
 
 LauncherApp sampleApp(std::string name, std::string initials,
@@ -53,7 +54,8 @@ TEST_F(LauncherIndexFile, ReadsBackWhatItWroteWithTheTimeAndSnapshotsOfTheSave) 
     EXPECT_EQ(loaded->version, 2);
     EXPECT_EQ(loaded->apps, apps);
     EXPECT_EQ(std::chrono::duration_cast<microseconds>(loaded->generatedAt - saveTime).count(), 0);
-    const std::vector<LauncherRootSnapshot> expected{{folders.applications.string(), 1'700'000'001}};
+    const std::vector<LauncherRootSnapshot> expected{
+        {folders.applications.string(), 1'700'000'001}};
     EXPECT_EQ(loaded->rootSnapshots, expected);
 
     // Decoding an encoded index gives the same index, dates to the microsecond, both epochs.
@@ -69,10 +71,9 @@ TEST_F(LauncherIndexFile, WritesMembersInKeyOrderAndDatesFromTheirOwnEpochs) {
         EXPECT_NE(found, std::string::npos) << member;
         return found;
     };
-    const std::vector<std::string> order{"apps",        "bundleIdentifier", "id",
-                                         "initials",    "lastUsedDate",     "name",
-                                         "normalizedName", "path",          "searchTokens",
-                                         "useCount"};
+    const std::vector<std::string> order{
+        "apps", "bundleIdentifier", "id",   "initials",     "lastUsedDate",
+        "name", "normalizedName",   "path", "searchTokens", "useCount"};
     for (std::size_t i = 1; i < order.size(); ++i) {
         EXPECT_LT(position(order[i - 1]), position(order[i])) << order[i];
     }
@@ -99,10 +100,13 @@ TEST_F(LauncherIndexFile, LoadsOnlyAWholeVersionTwoIndex) {
         {"version 3", [](json& d) { d["version"] = 3; }, false},
         {"version as text", [](json& d) { d["version"] = "2"; }, false},
         {"no version", [](json& d) { d.erase("version"); }, false},
-        {"extra member at the top", [](json& d) { d["extra"] = {1, 2}; }, true},
-        {"extra member in an app", [](json& d) { d["apps"][0]["colour"] = "red"; }, true},
-        {"extra member in a snapshot", [](json& d) { d["rootSnapshots"][0]["x"] = nullptr; },
+        {"extra member at the top",
+         [](json& d) {
+             d["extra"] = {1, 2};
+         },
          true},
+        {"extra member in an app", [](json& d) { d["apps"][0]["colour"] = "red"; }, true},
+        {"extra member in a snapshot", [](json& d) { d["rootSnapshots"][0]["x"] = nullptr; }, true},
         {"null last use", [](json& d) { d["apps"][0]["lastUsedDate"] = nullptr; }, true},
         {"no last use", [](json& d) { d["apps"][0].erase("lastUsedDate"); }, true},
         {"last use as text", [](json& d) { d["apps"][0]["lastUsedDate"] = "today"; }, false},
@@ -179,8 +183,8 @@ TEST_F(LauncherIndexFile, AFailedSaveIsLoggedAndKeepsTheOldFile) {
 }
 
 TEST_F(LauncherIndexFile, SnapshotsFollowTheRootsAsTheyChange) {
-    for (const auto& root : {folders.applications, folders.systemApplications,
-                             folders.systemUtilities}) {
+    for (const auto& root :
+         {folders.applications, folders.systemApplications, folders.systemUtilities}) {
         std::filesystem::create_directories(root);
         setModificationTime(root, 1'600'000'000);
     }

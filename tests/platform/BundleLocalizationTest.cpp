@@ -32,16 +32,18 @@ TEST(StringsFile, ReadsBothFormsAndRefusesAHalfReadableOne) {
          "/* Localized versions of Info.plist keys */\n\"CFBundleName\" = \"微信\";\n"
          "// the Dock's name\nCFBundleDisplayName=\"微信 Mac\" ;",
          names},
-        {"UTF-16 with its mark", utf16le(u"\"CFBundleName\" = \"微信\";\"CFBundleDisplayName\" = \"微信 Mac\";"),
-         names},
-        {"UTF-8 mark and braces", "\xEF\xBB\xBF{ \"CFBundleName\" = \"微信\"; \"CFBundleDisplayName\" = \"微信 Mac\"; }",
+        {"UTF-16 with its mark",
+         utf16le(u"\"CFBundleName\" = \"微信\";\"CFBundleDisplayName\" = \"微信 Mac\";"), names},
+        {"UTF-8 mark and braces",
+         "\xEF\xBB\xBF{ \"CFBundleName\" = \"微信\"; \"CFBundleDisplayName\" = \"微信 Mac\"; }",
          names},
         {"escapes", R"("a" = "\"q\"\n\\\U5FAE\U4FE1\101"; "e" = "\UD83D\UDE00";)",
          Dictionary{{"a", "\"q\"\n\\微信A"}, {"e", "😀"}}},
         {"a lone surrogate", R"("a" = "\UD83Dx";)", Dictionary{{"a", "\xEF\xBF\xBDx"}}},
         {"empty", "  /* nothing */ ", Dictionary{}},
         {"XML property list", xmlPropertyList(PlistValue(names)), names},
-        {"binary property list", *encodePropertyList(PlistValue(names), PlistFormat::binary), names},
+        {"binary property list", *encodePropertyList(PlistValue(names), PlistFormat::binary),
+         names},
         {"no semicolon", "\"a\" = \"b\"", std::nullopt},
         {"open quote", "\"a\" = \"b;", std::nullopt},
         {"open comment", "\"a\" = \"b\"; /* ", std::nullopt},
@@ -63,15 +65,9 @@ TEST(BundleLocalization, TakesTheFirstLanguageTheBundleHasElseItsDevelopmentRegi
         std::string region;
         std::optional<std::string> chosen;
     } cases[] = {
-        {{"zh_CN"}, "en", "zh-Hans"},
-        {{"zh-TW"}, "en", "zh_TW"},
-        {{"zh_HK"}, "en", "zh_TW"},
-        {{"zh"}, "en", "zh-Hans"},
-        {{"en_US"}, "ja", "en"},
-        {{"fr", "ja_JP"}, "en", "ja"},
-        {{"fr"}, "English", "en"},
-        {{"fr"}, "de", std::nullopt},
-        {{}, "zh_CN", "zh-Hans"},
+        {{"zh_CN"}, "en", "zh-Hans"}, {{"zh-TW"}, "en", "zh_TW"},   {{"zh_HK"}, "en", "zh_TW"},
+        {{"zh"}, "en", "zh-Hans"},    {{"en_US"}, "ja", "en"},      {{"fr", "ja_JP"}, "en", "ja"},
+        {{"fr"}, "English", "en"},    {{"fr"}, "de", std::nullopt}, {{}, "zh_CN", "zh-Hans"},
         {{"base"}, "", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -84,11 +80,12 @@ TEST(BundleLocalization, TakesTheFirstLanguageTheBundleHasElseItsDevelopmentRegi
 
 TEST(BundleLocalization, ReadsTheUsersLanguagesFromTheEnvironment) {
     const auto from = [](std::map<std::string, std::string> variables) {
-        return preferredLanguages([variables](const std::string& name) -> std::optional<std::string> {
-            auto found = variables.find(name);
-            if (found == variables.end()) return std::nullopt;
-            return found->second;
-        });
+        return preferredLanguages(
+            [variables](const std::string& name) -> std::optional<std::string> {
+                auto found = variables.find(name);
+                if (found == variables.end()) return std::nullopt;
+                return found->second;
+            });
     };
     EXPECT_EQ(from({{"LANG", "zh_CN.UTF-8"}}), std::vector<std::string>{"zh_CN"});
     EXPECT_EQ(from({{"LANGUAGE", "zh_TW:en::zh_TW"}, {"LC_ALL", "de_DE@euro"}, {"LANG", "fr"}}),
@@ -112,8 +109,7 @@ TEST(BundleLocalization, TheReaderGivesTheChosenLanguagesInformation) {
 
     EXPECT_EQ(readApplicationBundle(url, {"zh-Hans"})->localizedString("CFBundleDisplayName"),
               "微信");
-    EXPECT_EQ(readApplicationBundle(url, {"fr"})->localizedString("CFBundleDisplayName"),
-              "WeChat")
+    EXPECT_EQ(readApplicationBundle(url, {"fr"})->localizedString("CFBundleDisplayName"), "WeChat")
         << "the development region";
     const auto broken = ApplicationBundleFileReader({"ja"}).read(url);
     EXPECT_TRUE(broken->localizedInfo.empty());

@@ -10,7 +10,7 @@ namespace nuvek {
 
 // What the system's metadata index recorded about the use of one application bundle.
 struct ApplicationUsage {
-    std::int64_t useCount = 0;                   // 0 when there is no record
+    std::int64_t useCount = 0;                    // 0 when there is no record
     std::optional<Clock::WallTime> lastUsedDate;  // none when there is no record
 
     bool operator==(const ApplicationUsage&) const = default;

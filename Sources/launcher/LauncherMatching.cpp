@@ -109,10 +109,21 @@ LauncherCatalogue makeLauncherCatalogue(std::vector<LauncherApp> apps, const Tex
                                         const TextCollation& collation) {
     LauncherCatalogue catalogue;
     catalogue.words.reserve(apps.size());
-    catalogue.nameKeys.reserve(apps.size());
+    std::vector<std::string> keys;
+    keys.reserve(apps.size());
     for (const auto& app : apps) {
         catalogue.words.push_back(normalizedWords(app.name, folding));
-        catalogue.nameKeys.push_back(collation.sortKey(app.name));
+        keys.push_back(collation.sortKey(app.name));
+    }
+    std::vector<std::uint32_t> byName(apps.size());
+    std::iota(byName.begin(), byName.end(), std::uint32_t{0});
+    std::sort(byName.begin(), byName.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    catalogue.nameRanks.resize(apps.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        if (i > 0 && keys[byName[i]] != keys[byName[i - 1]]) ++rank;
+        catalogue.nameRanks[byName[i]] = rank;
     }
     catalogue.apps = std::move(apps);
     return catalogue;
@@ -142,29 +153,39 @@ std::vector<std::size_t> filterPositions(const LauncherCatalogue& catalogue, std
         std::iota(positions.begin(), positions.end(), std::size_t{0});
         return positions;
     }
-    std::vector<int> tiers(count, -1);
+    struct Match {
+        int tier;
+        std::int64_t score;
+        std::uint32_t nameRank;
+        std::size_t position;
+    };
+    std::vector<Match> matches;
     for (std::size_t i = 0; i < count; ++i) {
         if (const auto tier = matchTier(catalogue.apps[i], catalogue.words[i], q)) {
-            tiers[i] = *tier;
-            positions.push_back(i);
+            matches.push_back({*tier, 0, catalogue.nameRanks[i], i});
         }
     }
     // Scores of the matches only, from one reading of the running applications.
     const UsageMoment moment = usageMoment(services);
-    std::vector<std::int64_t> scores(count, 0);
-    for (std::size_t i : positions) scores[i] = usageScore(catalogue.apps[i], moment);
-    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        if (tiers[a] != tiers[b]) return tiers[a] < tiers[b];
-        if (scores[a] != scores[b]) return scores[a] > scores[b];
-        return catalogue.nameKeys[a] < catalogue.nameKeys[b];
+    for (Match& match : matches) match.score = usageScore(catalogue.apps[match.position], moment);
+    // The position last makes the order total, so the plain sort keeps equals as given.
+    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        if (a.tier != b.tier) return a.tier < b.tier;
+        if (a.score != b.score) return a.score > b.score;
+        if (a.nameRank != b.nameRank) return a.nameRank < b.nameRank;
+        return a.position < b.position;
     });
+    positions.reserve(matches.size());
+    for (const Match& match : matches) positions.push_back(match.position);
     return positions;
 }
 
 std::vector<LauncherApp> filter(const LauncherCatalogue& catalogue, std::string_view query,
                                 const LauncherServices& services, const TextFolding& folding) {
+    const auto positions = filterPositions(catalogue, query, services, folding);
     std::vector<LauncherApp> apps;
-    for (std::size_t position : filterPositions(catalogue, query, services, folding)) {
+    apps.reserve(positions.size());
+    for (std::size_t position : positions) {
         apps.push_back(catalogue.apps[position]);
     }
     return apps;

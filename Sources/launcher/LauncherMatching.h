@@ -64,7 +64,9 @@ std::vector<LauncherApp> cachedApps(const LauncherAppIndex& index, const Launche
 struct LauncherCatalogue {
     std::vector<LauncherApp> apps;
     std::vector<std::vector<std::string>> words;  // normalizedWords() of each name
-    std::vector<std::string> nameKeys;            // collation sort key of each name
+    // Each name's place in the user's order of names (equal names share one): ties of a
+    // filtering compare two numbers, not two texts.
+    std::vector<std::uint32_t> nameRanks;
 };
 
 LauncherCatalogue makeLauncherCatalogue(std::vector<LauncherApp> apps, const TextFolding& folding,
@@ -80,7 +82,8 @@ std::optional<int> matchTier(const LauncherApp& app, const std::vector<std::stri
 std::vector<std::size_t> filterPositions(const LauncherCatalogue& catalogue, std::string_view query,
                                          const LauncherServices& services,
                                          const TextFolding& folding);
-// The same, as the applications themselves.
+// The same, as the applications themselves. A view showing the first few entries takes them
+// from filterPositions() instead of copying every match.
 std::vector<LauncherApp> filter(const LauncherCatalogue& catalogue, std::string_view query,
                                 const LauncherServices& services, const TextFolding& folding);
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -34,31 +35,194 @@ std::optional<Clock::WallTime> dateFromSecondsSince2001(double seconds) {
         std::chrono::duration_cast<Clock::WallTime::duration>(Microseconds(micros)));
 }
 
-json encodeApp(const LauncherApp& app) {
-    json object = json::object();
-    object["bundleIdentifier"] = app.bundleIdentifier;
-    object["id"] = app.id;
-    object["initials"] = app.initials;
-    if (app.lastUsedDate) object["lastUsedDate"] = secondsSince2001(*app.lastUsedDate);
-    object["name"] = app.name;
-    object["normalizedName"] = app.normalizedName;
-    object["path"] = app.path;
-    object["searchTokens"] = app.searchTokens;
-    object["useCount"] = app.useCount;
-    return object;
+// The file's text, written straight from the records: a catalogue of tens of thousands of
+// applications would otherwise first become a tree of as many JSON objects. Members are
+// written in ascending key order, two blanks a level, as nlohmann's pretty printer does.
+class IndexText {
+  public:
+    // False when a text is not UTF-8: JSON cannot hold it.
+    bool string(std::string_view text) {
+        out_ += '"';
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x80) {
+                const std::size_t length = validSequenceLength(text.substr(i));
+                if (length == 0) return false;
+                out_.append(text.substr(i, length));
+                i += length;
+                continue;
+            }
+            switch (c) {
+                case '"':
+                    out_ += "\\\"";
+                    break;
+                case '\\':
+                    out_ += "\\\\";
+                    break;
+                case '\n':
+                    out_ += "\\n";
+                    break;
+                case '\r':
+                    out_ += "\\r";
+                    break;
+                case '\t':
+                    out_ += "\\t";
+                    break;
+                case '\b':
+                    out_ += "\\b";
+                    break;
+                case '\f':
+                    out_ += "\\f";
+                    break;
+                default:
+                    if (c < 0x20) {
+                        static constexpr char hex[] = "0123456789abcdef";
+                        out_ += "\\u00";
+                        out_ += hex[c >> 4];
+                        out_ += hex[c & 0xF];
+                    } else {
+                        out_ += static_cast<char>(c);
+                    }
+            }
+            ++i;
+        }
+        out_ += '"';
+        return true;
+    }
+    void number(double value) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        out_.append(text, end);
+    }
+    void number(std::int64_t value) {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        out_.append(text, end);
+    }
+    // `"key": ` at the given depth, after a comma when it is not the object's first member.
+    void key(std::string_view name, int depth, bool first) {
+        if (!first) out_ += ',';
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+        out_ += '"';
+        out_ += name;
+        out_ += "\": ";
+    }
+    void raw(std::string_view text) { out_ += text; }
+    void close(char bracket, int depth) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+        out_ += bracket;
+    }
+    std::string take() { return std::move(out_); }
+
+  private:
+    // Length of the well-formed UTF-8 sequence at the start of `text`, 0 when it is not one.
+    static std::size_t validSequenceLength(std::string_view text) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+        const unsigned char lead = byte(0);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return 0;
+        }
+        if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+        for (std::size_t i = 2; i < length; ++i) {
+            if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+        }
+        return length;
+    }
+
+    std::string out_;
+};
+
+// One application object at depth 2 (inside "apps").
+bool writeApp(IndexText& text, const LauncherApp& app) {
+    text.raw("{");
+    text.key("bundleIdentifier", 3, true);
+    if (!text.string(app.bundleIdentifier)) return false;
+    text.key("id", 3, false);
+    if (!text.string(app.id)) return false;
+    text.key("initials", 3, false);
+    if (!text.string(app.initials)) return false;
+    if (app.lastUsedDate) {
+        text.key("lastUsedDate", 3, false);
+        text.number(secondsSince2001(*app.lastUsedDate));
+    }
+    text.key("name", 3, false);
+    if (!text.string(app.name)) return false;
+    text.key("normalizedName", 3, false);
+    if (!text.string(app.normalizedName)) return false;
+    text.key("path", 3, false);
+    if (!text.string(app.path)) return false;
+    text.key("searchTokens", 3, false);
+    if (!text.string(app.searchTokens)) return false;
+    text.key("useCount", 3, false);
+    text.number(app.useCount);
+    text.close('}', 2);
+    return true;
 }
 
-json encodeSnapshot(const LauncherRootSnapshot& snapshot) {
-    json object = json::object();
+bool writeSnapshot(IndexText& text, const LauncherRootSnapshot& snapshot) {
+    text.raw("{");
+    text.key("modificationTime", 3, true);
     // A whole number of seconds: written as one, so the file says so.
     const double time = snapshot.modificationTime;
     if (std::fabs(time) < 9e15 && std::trunc(time) == time) {
-        object["modificationTime"] = static_cast<std::int64_t>(time);
+        text.number(static_cast<std::int64_t>(time));
     } else {
-        object["modificationTime"] = time;
+        text.number(time);
     }
-    object["path"] = snapshot.path;
-    return object;
+    text.key("path", 3, false);
+    if (!text.string(snapshot.path)) return false;
+    text.close('}', 2);
+    return true;
+}
+
+// A list of objects at depth 1: "[]" when empty, else one object a line.
+template <class Record, class Write>
+bool writeList(IndexText& text, const std::vector<Record>& records, Write write) {
+    if (records.empty()) {
+        text.raw("[]");
+        return true;
+    }
+    text.raw("[");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        text.raw(i == 0 ? "\n    " : ",\n    ");
+        if (!write(text, records[i])) return false;
+    }
+    text.close(']', 1);
+    return true;
+}
+
+// The parts of an index, so that a save writes the catalogue it was handed without a copy.
+Expected<std::string> encodeIndex(int version, Clock::WallTime generatedAt,
+                                  const std::vector<LauncherRootSnapshot>& rootSnapshots,
+                                  const std::vector<LauncherApp>& apps) {
+    IndexText text;
+    text.raw("{");
+    text.key("apps", 1, true);
+    bool written = writeList(text, apps, writeApp);
+    text.key("generatedAt", 1, false);
+    text.number(secondsSince2001(generatedAt));
+    text.key("rootSnapshots", 1, false);
+    written = written && writeList(text, rootSnapshots, writeSnapshot);
+    text.key("version", 1, false);
+    text.number(std::int64_t{version});
+    text.close('}', 0);
+    text.raw("\n");
+    if (!written) return Error{"启动器索引无法编码：其中有不是 UTF-8 的文字"};
+    return text.take();
 }
 
 // ---- strict reading: every reader answers false when the member is missing or mistyped.
@@ -178,22 +342,7 @@ std::vector<LauncherRootSnapshot> currentRootSnapshots(const ApplicationFolders&
 }
 
 Expected<std::string> encodeLauncherIndex(const LauncherAppIndex& index) {
-    json apps = json::array();
-    for (const auto& app : index.apps) apps.push_back(encodeApp(app));
-    json snapshots = json::array();
-    for (const auto& snapshot : index.rootSnapshots) snapshots.push_back(encodeSnapshot(snapshot));
-    // nlohmann's objects are ordered maps: every object's members come out sorted by key.
-    json document = json::object();
-    document["apps"] = std::move(apps);
-    document["generatedAt"] = secondsSince2001(index.generatedAt);
-    document["rootSnapshots"] = std::move(snapshots);
-    document["version"] = index.version;
-    try {
-        return document.dump(2) + "\n";
-    } catch (const json::exception& error) {
-        return Error{"启动器索引无法编码：其中有不是 UTF-8 的文字（" + std::string(error.what()) +
-                     "）"};
-    }
+    return encodeIndex(index.version, index.generatedAt, index.rootSnapshots, index.apps);
 }
 
 std::optional<LauncherAppIndex> decodeLauncherIndex(std::string_view text) {
@@ -216,13 +365,11 @@ std::optional<LauncherAppIndex> decodeLauncherIndex(std::string_view text) {
 
 void saveIndex(const std::vector<LauncherApp>& apps, const std::filesystem::path& file,
                const LauncherServices& services) {
-    LauncherAppIndex index;
-    index.generatedAt = services.clock->now();
-    index.rootSnapshots = currentRootSnapshots(services.folders);
-    index.apps = apps;
+    const Clock::WallTime generatedAt = services.clock->now();
+    const auto snapshots = currentRootSnapshots(services.folders);
     Status status = createFolders(file.parent_path());
     if (status) {
-        auto text = encodeLauncherIndex(index);
+        auto text = encodeIndex(LauncherAppIndex::currentVersion, generatedAt, snapshots, apps);
         status = text ? writeFileAtomically(file, *text) : Status(text.error());
     }
     if (!status) {

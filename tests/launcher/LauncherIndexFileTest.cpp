@@ -58,9 +58,14 @@ TEST_F(LauncherIndexFile, ReadsBackWhatItWroteWithTheTimeAndSnapshotsOfTheSave) 
         {folders.applications.string(), 1'700'000'001}};
     EXPECT_EQ(loaded->rootSnapshots, expected);
 
-    // Decoding an encoded index gives the same index, dates to the microsecond, both epochs.
-    LauncherAppIndex index{2, at(-5'000'000), {{"/x", -3}, {"/y", 1e9}}, apps};
+    // Decoding an encoded index gives the same index, dates to the microsecond, both epochs,
+    // texts with every character JSON must escape.
+    auto escaped = apps;
+    escaped[1].name = "Blue \"Q\" \\ \n\t\x01\x7f 😀 é";
+    LauncherAppIndex index{2, at(-5'000'000), {{"/x", -3}, {"/y", 1e9}, {"/z", 0.25}}, escaped};
     EXPECT_EQ(decodeLauncherIndex(*encodeLauncherIndex(index)), index);
+    const LauncherAppIndex empty{2, at(0), {}, {}};
+    EXPECT_EQ(decodeLauncherIndex(*encodeLauncherIndex(empty)), empty);
 }
 
 TEST_F(LauncherIndexFile, WritesMembersInKeyOrderAndDatesFromTheirOwnEpochs) {

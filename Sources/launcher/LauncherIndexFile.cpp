@@ -148,25 +148,23 @@ class IndexText {
 
 // One application object at depth 2 (inside "apps").
 bool writeApp(IndexText& text, const LauncherApp& app) {
+    const auto member = [&](std::string_view name, const std::string& value, bool first = false) {
+        text.key(name, 3, first);
+        return text.string(value);
+    };
     text.raw("{");
-    text.key("bundleIdentifier", 3, true);
-    if (!text.string(app.bundleIdentifier)) return false;
-    text.key("id", 3, false);
-    if (!text.string(app.id)) return false;
-    text.key("initials", 3, false);
-    if (!text.string(app.initials)) return false;
+    if (!member("bundleIdentifier", app.bundleIdentifier, true) || !member("id", app.id) ||
+        !member("initials", app.initials)) {
+        return false;
+    }
     if (app.lastUsedDate) {
         text.key("lastUsedDate", 3, false);
         text.number(secondsSince2001(*app.lastUsedDate));
     }
-    text.key("name", 3, false);
-    if (!text.string(app.name)) return false;
-    text.key("normalizedName", 3, false);
-    if (!text.string(app.normalizedName)) return false;
-    text.key("path", 3, false);
-    if (!text.string(app.path)) return false;
-    text.key("searchTokens", 3, false);
-    if (!text.string(app.searchTokens)) return false;
+    if (!member("name", app.name) || !member("normalizedName", app.normalizedName) ||
+        !member("path", app.path) || !member("searchTokens", app.searchTokens)) {
+        return false;
+    }
     text.key("useCount", 3, false);
     text.number(app.useCount);
     text.close('}', 2);

@@ -227,14 +227,19 @@ void Filter_N(benchmark::State& state) {
     const TextCollation collation = TextCollation::forLocale("zh_CN");
     const auto catalogue = makeLauncherCatalogue(source.apps, folding, collation);
     const auto queries = keystrokes(source.names);
+    std::size_t keys = 0;
+    std::size_t matches = 0;
     for (auto _ : state) {
         for (const auto& query : queries) {
-            benchmark::DoNotOptimize(filterPositions(catalogue, query, source.services, folding));
+            auto found = filterPositions(catalogue, query, source.services, folding);
+            matches += found.size();
+            benchmark::DoNotOptimize(found);
         }
+        keys += queries.size();
     }
-    state.counters["per_key_ms"] = benchmark::Counter(
-        static_cast<double>(queries.size()) * 1e3,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["keys"] = benchmark::Counter(
+        static_cast<double>(keys), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["matches_per_key"] = static_cast<double>(matches) / static_cast<double>(keys);
 }
 BENCHMARK(Filter_N)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 

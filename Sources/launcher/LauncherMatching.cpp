@@ -130,7 +130,8 @@ LauncherCatalogue makeLauncherCatalogue(std::vector<LauncherApp> apps, const Tex
 }
 
 std::optional<int> matchTier(const LauncherApp& app, const std::vector<std::string>& words,
-                             std::string_view q) {
+                             std::string_view foldedQuery) {
+    const std::string_view q = foldedQuery;
     const auto anyWord = [&](auto test) { return std::any_of(words.begin(), words.end(), test); };
     if (app.normalizedName == q) return 0;
     if (anyWord([&](const std::string& word) { return word == q; })) return 1;

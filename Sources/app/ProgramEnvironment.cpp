@@ -17,6 +17,7 @@
 #include "platform/linux/SystemMemorySample.h"
 #include "platform/linux/ThreadSleeper.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/posix/BundleLocalization.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/QtMainQueue.h"
 #include "platform/qt/QtPasteboard.h"
@@ -66,7 +67,8 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.defaults = PlistUserDefaults::open(paths, PlistUserDefaults::standardDomain, clock);
     env.uuids = std::make_shared<RandomUuidSource>();
     env.workspace = workspace;
-    env.bundles = std::make_shared<ApplicationBundleFileReader>();
+    env.bundles =
+        std::make_shared<ApplicationBundleFileReader>(preferredLanguages(processEnvironment()));
     env.accessibility = accessibility;
     env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(*mainQueue);
     env.eventTapFactory = std::make_shared<SimEventTaps>(/*keepHistory=*/false);

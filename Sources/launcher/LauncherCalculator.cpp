@@ -237,7 +237,10 @@ std::string format(double value) {
     // Room for every digit of the largest double, its sign and a point.
     std::array<char, 512> buffer{};
     if (std::fabs(value - std::round(value)) < 1e-10) {
-        // What "%.0f" writes, "-0" for a negative zero, whatever the C locale says.
+        // What "%.0f" writes whatever the C locale says, except that a result that is zero reads
+        // "0": "-0" from 0.3-0.1-0.2's rounding residue (or from 0*-1) is nothing a user means,
+        // and it would be pasted as typed.
+        if (std::round(value) == 0) value = 0;
         const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                            std::chars_format::fixed, 0);
         return std::string(buffer.data(), written.ptr);

@@ -41,7 +41,7 @@ void AppUpdater::checkForUpdate(CheckCompletion completion) {
     http_->fetchData(
         std::move(request),
         [identifier = runningBundleIdentifier(), domain = stager_->configuration.updateDomain,
-         completion = std::move(completion)](Expected<HttpResponse> response) {
+         completion = std::move(completion)](const Expected<HttpResponse>& response) {
             if (!response) return completion(response.error());
             auto manifest = decodeAppUpdateManifest(response->body);
             if (!manifest) {
@@ -77,7 +77,7 @@ void AppUpdater::downloadAndStage(const AppUpdateManifest& manifest, StageComple
     http_->download(
         std::move(request), configuration.paths.temporary,
         [stager = stager_, manifest,
-         completion = std::move(completion)](Expected<HttpDownload> download) {
+         completion = std::move(completion)](const Expected<HttpDownload>& download) {
             if (!download) return completion(download.error());
             if (download->file.empty())
                 return completion(

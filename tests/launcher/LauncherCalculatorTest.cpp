@@ -154,7 +154,8 @@ TEST(LauncherCalculatorTest, FormatsWholeNumbersInFullAndFractionsToTenDigits) {
     const std::pair<double, const char*> cases[] = {
         {7, "7"},
         {-6, "-6"},
-        {-0.0, "-0"},
+        {-0.0, "0"},
+        {-2.7e-17, "0"},
         {0.0, "0"},
         {1e20, "100000000000000000000"},
         {-1e20, "-100000000000000000000"},
@@ -179,9 +180,10 @@ TEST(LauncherCalculatorTest, FormatsWholeNumbersInFullAndFractionsToTenDigits) {
     }
     // The product of 10^11 and 10^9, typed: all 21 digits.
     EXPECT_EQ(evaluate("100000000000*1000000000")->title, "100000000000000000000");
-    // A negative zero from the input keeps its sign, as the format of the result says.
-    EXPECT_EQ(evaluate("0*-1")->title, "-0");
-    EXPECT_EQ(evaluate("-0")->title, "-0");
+    // A zero result never shows a sign, whether it came from the input or from rounding.
+    EXPECT_EQ(evaluate("0*-1")->title, "0");
+    EXPECT_EQ(evaluate("-0")->title, "0");
+    EXPECT_EQ(evaluate("0.3-0.1-0.2")->title, "0");
 }
 
 // Builds a locale whose decimal point is a comma (LC_NUMERIC only) in a temporary folder and

@@ -46,7 +46,7 @@ class UserDefaults {
     // Sets several values as one change, so that a domain kept in a file is written once for
     // them all; each is kept or refused as set() would.
     virtual void setValues(PlistValue::Dictionary values) {
-        for (auto& [key, value] : values) set(key, std::move(value));
+        for (auto& entry : values) set(entry.first, std::move(entry.second));
     }
     virtual void remove(std::string_view key) = 0;
     // The error of the last failed write, if the last write failed (values stay in memory).

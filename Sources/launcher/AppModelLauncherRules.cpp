@@ -37,7 +37,7 @@ void AppModel::removeLauncherShortcutItems(const std::string& target, std::strin
         for (std::size_t index = 0; index < items->size(); ++index) {
             const ShortcutItem& rule = (*items)[index];
             if (!isLauncherOpenAppShortcut(rule)) continue;
-            if (normalizedOpenAppTarget(rule.target).value_or(rule.target) != target) continue;
+            if (canonicalOpenAppTarget(rule.target) != target) continue;
             removed[index] = true;
             removedIDs.push_back(rule.id);
         }

@@ -546,6 +546,10 @@ class AppModel final {
     // rule has the id.
     bool editItem(const std::string& id, const std::function<void(ShortcutItem&)>& change);
     // ---- per-application hot keys of the launcher
+    // Deletes the rules `matches` picks: their names join the deleted names, a recording of one
+    // of them ends with its enable mark, a removed selection moves to the first remaining rule,
+    // and the rules are saved and registered again. False, changing nothing, when none matches.
+    bool deleteShortcutItems(const std::function<bool(const ShortcutItem&)>& matches);
     // Canonical target of an application's enabled open-app rule to its hot key; the first rule
     // of a target wins. Built in one lookup batch.
     std::unordered_map<std::string, LauncherAppShortcut> launcherOpenAppShortcutMap() const;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "hotkeys/executors/PluginShellCommand.h"
 #include "launcher/LauncherApp.h"
 #include "launcher/LauncherAppIndex.h"
+#include "launcher/LauncherAppShortcut.h"
 #include "phrases/PhraseItem.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/Expected.h"
@@ -387,6 +389,15 @@ class AppModel final {
     bool isLauncherOpenAppShortcut(const ShortcutItem& item) const;
     void removeLauncherShortcutItems(const std::string& target, std::string_view fallbackName,
                                      std::string_view successMessage);
+    // Per-application hot keys: an application's hot key is the first enabled open-app rule for
+    // it, whatever its module. Every read looks the rules up afresh.
+    std::size_t launcherShortcutCount() const;
+    std::optional<LauncherAppShortcut> launcherShortcut(const LauncherApp& app) const;
+    bool isRecordingLauncherShortcut(const LauncherApp& app) const;
+    // Reopens the application's rule for recording, else appends a disabled one and records it;
+    // either is switched on once its recording completes.
+    void createHotkeyForLauncherApp(const LauncherApp& app);
+    void removeLauncherShortcut(const LauncherApp& app);
     void loadLauncherIndexIfAvailable();
     void ensureLauncherAppsReady();
     // Clears the search, makes the catalogue ready and toggles the launcher through its handler,
@@ -534,6 +545,22 @@ class AppModel final {
     // Changes the first rule with the id in place, selects it, saves and reloads; false when no
     // rule has the id.
     bool editItem(const std::string& id, const std::function<void(ShortcutItem&)>& change);
+    // ---- per-application hot keys of the launcher
+    // Deletes the rules `matches` picks: their names join the deleted names, a recording of one
+    // of them ends with its enable mark, a removed selection moves to the first remaining rule,
+    // and the rules are saved and registered again. False, changing nothing, when none matches.
+    bool deleteShortcutItems(const std::function<bool(const ShortcutItem&)>& matches);
+    // Canonical target of an application's enabled open-app rule to its hot key; the first rule
+    // of a target wins. Built in one lookup batch.
+    std::unordered_map<std::string, LauncherAppShortcut> launcherOpenAppShortcutMap() const;
+    // The target a new rule for the application is given.
+    static std::string launcherTarget(const LauncherApp& app);
+    // The application's key into the shortcut map.
+    std::string launcherTargetKey(const LauncherApp& app) const;
+    // Rules and applications meet on this form: normalised where the target normalises, else as
+    // written.
+    std::string canonicalOpenAppTarget(std::string_view target) const;
+    std::string launcherCanonicalTarget(const LauncherApp& app) const;
     // The save that phraseSaveWorkItem runs, kept so that shutdown can run it.
     std::function<void()> pendingPhraseSave_;
 

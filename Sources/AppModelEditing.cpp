@@ -241,7 +241,7 @@ void AppModel::deleteSelected() {
     const ShortcutItem rule = (*items)[*index];
     if (isLauncherOpenAppShortcut(rule)) {
         // An application's rules go together, as the launcher manages them.
-        const std::string target = normalizedOpenAppTarget(rule.target).value_or(rule.target);
+        const std::string target = canonicalOpenAppTarget(rule.target);
         const std::string appName = shortcutAppName(rule);
         removeLauncherShortcutItems(target, appName, "已移除 " + appName + " 的快捷键。");
         return;
@@ -283,7 +283,7 @@ void AppModel::applyActionPreset(const std::string& itemID, ShortcutAction actio
 
 void AppModel::setOpenTarget(const std::string& itemID, const AppChoice& choice) {
     if (!indexOfItem(itemID)) return;
-    const std::string target = normalizedOpenAppTarget(choice.target).value_or(choice.target);
+    const std::string target = canonicalOpenAppTarget(choice.target);
     editItem(itemID, [&](ShortcutItem& rule) {
         rule.action = ShortcutAction::openApp;
         rule.target = target;

@@ -1,4 +1,5 @@
 #include <system_error>
+#include <utility>
 
 #include "AppModelInternals.h"
 #include "hotkeys/activation/OpenAppTargetText.h"
@@ -44,6 +45,11 @@ std::optional<std::string> AppModel::normalizedOpenAppTarget(std::string_view ta
         return bundleTarget(*known);
     }
     return std::nullopt;
+}
+
+std::string AppModel::canonicalOpenAppTarget(std::string_view target) const {
+    if (auto normalized = normalizedOpenAppTarget(target)) return std::move(*normalized);
+    return std::string(target);
 }
 
 bool AppModel::openAppTargetExists(std::string_view target) const {

@@ -238,7 +238,7 @@ bool AppModel::repairCoreDefaultsAndMergeCommonRules() {
             item.key != "E" || !modifiersAsSet(item.modifiers, {"control", "option"})) {
             continue;
         }
-        const std::string normalized = normalizedOpenAppTarget(item.target).value_or(item.target);
+        const std::string normalized = canonicalOpenAppTarget(item.target);
         if (normalized != "bundle:com.google.Chrome" || openAppTargetExists(item.target)) continue;
         if (auto browser = preferredBrowserShortcutTarget()) {
             items.mutate([&](auto& rules) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "AppModelInternals.h"
 #include "rules/DeletedShortcutNames.h"
@@ -27,25 +28,18 @@ bool AppModel::isLauncherOpenAppShortcut(const ShortcutItem& item) const {
            kNonLauncherScopes.end();
 }
 
-void AppModel::removeLauncherShortcutItems(const std::string& target, std::string_view fallbackName,
-                                           std::string_view successMessage) {
-    StatusCommand command(*this);
+bool AppModel::deleteShortcutItems(const std::function<bool(const ShortcutItem&)>& matches) {
     std::vector<bool> removed(items->size(), false);
     std::vector<std::string> removedIDs;
     {
         LookupBatch batch(*this);
         for (std::size_t index = 0; index < items->size(); ++index) {
-            const ShortcutItem& rule = (*items)[index];
-            if (!isLauncherOpenAppShortcut(rule)) continue;
-            if (normalizedOpenAppTarget(rule.target).value_or(rule.target) != target) continue;
+            if (!matches((*items)[index])) continue;
             removed[index] = true;
-            removedIDs.push_back(rule.id);
+            removedIDs.push_back((*items)[index].id);
         }
     }
-    if (removedIDs.empty()) {
-        statusMessage = std::string(fallbackName) + " 没有已设置的快捷键。";
-        return;
-    }
+    if (removedIDs.empty()) return false;
     const auto wasRemoved = [&](const std::optional<std::string>& id) {
         return id && std::find(removedIDs.begin(), removedIDs.end(), *id) != removedIDs.end();
     };
@@ -56,6 +50,8 @@ void AppModel::removeLauncherShortcutItems(const std::string& target, std::strin
         std::size_t index = 0;
         std::erase_if(rules, [&](const ShortcutItem&) { return removed[index++]; });
     });
+    // A recording of a rule that is gone has nothing left to give its combination to, and its
+    // enable mark must not outlive it.
     if (wasRemoved(*recordingItemID)) {
         enableAfterRecordingItemIDs.erase(**recordingItemID);
         stopRecording();
@@ -65,6 +61,19 @@ void AppModel::removeLauncherShortcutItems(const std::string& target, std::strin
     }
     saveOnly();
     reloadHotkeys();
+    return true;
+}
+
+void AppModel::removeLauncherShortcutItems(const std::string& target, std::string_view fallbackName,
+                                           std::string_view successMessage) {
+    StatusCommand command(*this);
+    const bool removedAny = deleteShortcutItems([&](const ShortcutItem& rule) {
+        return isLauncherOpenAppShortcut(rule) && canonicalOpenAppTarget(rule.target) == target;
+    });
+    if (!removedAny) {
+        statusMessage = std::string(fallbackName) + " 没有已设置的快捷键。";
+        return;
+    }
     statusMessage = std::string(successMessage);
 }
 

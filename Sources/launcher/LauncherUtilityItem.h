@@ -6,6 +6,7 @@
 #include <string>
 
 #include "launcher/LauncherUtilityKind.h"
+#include "rules/HashCombine.h"
 
 namespace nuvek {
 
@@ -29,9 +30,7 @@ template <>
 struct std::hash<nuvek::LauncherUtilityItem> {
     std::size_t operator()(const nuvek::LauncherUtilityItem& item) const noexcept {
         std::size_t seed = 0;
-        const auto mix = [&seed](std::size_t value) {
-            seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-        };
+        const auto mix = [&seed](std::size_t value) { nuvek::hashCombine(seed, value); };
         const std::hash<std::string> text;
         mix(text(item.id));
         mix(static_cast<std::size_t>(item.kind));

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "rules/HashCombine.h"
+
 namespace nuvek {
 
 // One candidate application of the action menu's "open app" lists: a running application or an
@@ -25,8 +27,7 @@ struct std::hash<nuvek::AppChoice> {
         std::size_t seed = 0;
         for (const std::string* field :
              {&choice.id, &choice.name, &choice.target, &choice.source}) {
-            seed ^= std::hash<std::string>{}(*field) + 0x9e3779b97f4a7c15ULL + (seed << 6) +
-                    (seed >> 2);
+            nuvek::hashCombine(seed, std::hash<std::string>{}(*field));
         }
         return seed;
     }

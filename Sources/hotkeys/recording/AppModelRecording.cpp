@@ -181,15 +181,12 @@ void AppModel::applyRecorded(std::uint32_t keyCode, const std::vector<std::strin
 
     // One application, one open-app rule: the others for it are switched off.
     if (recorded.action == ShortcutAction::openApp) {
-        const auto canonical = [this](const std::string& target) {
-            return normalizedOpenAppTarget(target).value_or(target);
-        };
-        const std::string target = canonical(recorded.target);
+        const std::string target = canonicalOpenAppTarget(recorded.target);
         std::vector<std::size_t> twins;
         for (std::size_t i = 0; i < items->size(); ++i) {
             const ShortcutItem& rule = (*items)[i];
             if (i != *index && rule.action == ShortcutAction::openApp &&
-                canonical(rule.target) == target) {
+                canonicalOpenAppTarget(rule.target) == target) {
                 twins.push_back(i);
             }
         }

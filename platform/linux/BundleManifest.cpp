@@ -1,7 +1,6 @@
 #include "platform/linux/BundleManifest.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/linux/HexText.h"
+#include "platform/linux/Sha256Stream.h"
 
 namespace nuvek::BundleManifest {
 
@@ -23,49 +23,18 @@ namespace {
 constexpr std::string_view kHeading = "nuvek-bundle-manifest 1";
 constexpr int kMostLinksFollowed = 40;  // as the kernel allows before ELOOP
 
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 Error unreadable(const std::string& path, int errorNumber) {
     return Error{"无法读取 " + path + "（" + describeSystemError(errorNumber) + "）", errorNumber};
 }
 
 Expected<std::string> sha256OfFile(const fs::path& file, const std::string& shownPath) {
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) return unreadable(shownPath, errno);
-    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-        return Error{"无法计算 " + shownPath + " 的摘要"};
-    }
-    std::vector<unsigned char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return unreadable(shownPath, errno);
-        }
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(count));
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    return hexText(digest, length);
+    int failure = 0;
+    auto digest = sha256OfDescriptor(fd.get(), failure);
+    if (digest) return std::move(*digest);
+    if (failure != 0) return unreadable(shownPath, failure);
+    return Error{"无法计算 " + shownPath + " 的摘要"};
 }
 
 std::vector<std::string> components(std::string_view path) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/NotificationCenter.h"
+#include "platform/DistributedNotificationCenter.h"
 
 namespace nuvek {
 
@@ -19,16 +19,14 @@ namespace nuvek {
 // last part of the notification's name, with one string-to-string map argument (numbers and
 // truth values travel as text); a signal with any other argument is ignored. The session bus is
 // the user's own (its daemon admits only connections of the same user), which keeps other users
-// out; senders are not asked again, as a sender may be gone by the time its signal is read.
+// out. An observer with sender asks the bus for the sending connection's process id
+// (GetConnectionUnixProcessID); a sender that has already left the bus has none.
 // Observers run on the main thread. Without a session bus nothing is sent and nothing arrives;
 // the program keeps running.
-class DBusNotificationCenter final : public NotificationCenter {
+class DBusNotificationCenter final : public DistributedNotificationCenter {
   public:
     static constexpr std::string_view objectPath = "/cn/vorn/nuvek/hotkeys";
     static constexpr std::string_view interfaceName = "cn.vorn.nuvek.hotkeys";
-
-    // Each notification with the process that sent it, when the bus can still say.
-    using SenderHandler = std::function<void(const Notification&, std::optional<pid_t> sender)>;
 
     // Connects to the session bus of this login (DBUS_SESSION_BUS_ADDRESS).
     static std::shared_ptr<DBusNotificationCenter> connectToSessionBus();
@@ -42,7 +40,7 @@ class DBusNotificationCenter final : public NotificationCenter {
     void post(const std::string& name, const UserInfo& userInfo = {}) override;
     [[nodiscard]] ObserverToken addObserver(const std::string& name, Handler handler) override;
     [[nodiscard]] ObserverToken addObserverWithSender(const std::string& name,
-                                                      SenderHandler handler);
+                                                      SenderHandler handler) override;
 
     // The signal's name for a notification name: the part after the last dot.
     static std::string memberFor(std::string_view name);

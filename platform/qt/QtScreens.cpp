@@ -1,7 +1,9 @@
 #include "platform/qt/QtScreens.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -27,9 +29,50 @@ double QtScreens::primaryHeight() {
     return primary ? primary->geometry().height() : 0.0;
 }
 
+namespace {
+
+std::optional<std::uint32_t> displayNumberOf(const QScreen& screen) {
+    const auto all = QGuiApplication::screens();
+    const auto index = all.indexOf(const_cast<QScreen*>(&screen));
+    if (index < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(index + 1);
+}
+
+}  // namespace
+
 ScreenInfo QtScreens::describe(const QScreen& screen, double primaryHeight) {
     return ScreenInfo{fromQt(screen.geometry(), primaryHeight),
-                      fromQt(screen.availableGeometry(), primaryHeight)};
+                      fromQt(screen.availableGeometry(), primaryHeight), displayNumberOf(screen)};
+}
+
+std::optional<WindowRect> QtScreens::displayBounds(std::uint32_t display) const {
+    const auto all = QGuiApplication::screens();
+    if (display == 0 || display > static_cast<std::uint32_t>(all.size())) return std::nullopt;
+    const QRect g = all[static_cast<qsizetype>(display - 1)]->geometry();
+    return WindowRect{static_cast<double>(g.x()), static_cast<double>(g.y()),
+                      static_cast<double>(g.width()), static_cast<double>(g.height())};
+}
+
+ObserverToken QtScreens::observeChanges(std::function<void()> handler) {
+    // The connections live on a context object the token deletes; screens that come later are
+    // watched as they come.
+    auto* context = new QObject();
+    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
+    const auto watch = [context, shared](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, [shared] { (*shared)(); });
+        QObject::connect(screen, &QScreen::availableGeometryChanged, context,
+                         [shared] { (*shared)(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [watch, shared](QScreen* s) {
+        watch(s);
+        (*shared)();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context,
+                     [shared](QScreen*) { (*shared)(); });
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, context,
+                     [shared](QScreen*) { (*shared)(); });
+    return ObserverToken([guard = QPointer<QObject>(context)] { delete guard.data(); });
 }
 
 std::vector<ScreenInfo> QtScreens::screens() const {
@@ -50,6 +93,13 @@ std::optional<ScreenInfo> QtScreens::mainScreen() const {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return std::nullopt;
     return describe(*screen, primaryHeight());
+}
+
+std::optional<ScreenPoint> QtScreens::mouseLocation() const {
+    if (!QGuiApplication::primaryScreen()) return std::nullopt;
+    const QPoint position = QCursor::pos();
+    return ScreenPoint{static_cast<double>(position.x()),
+                       primaryHeight() - static_cast<double>(position.y())};
 }
 
 }  // namespace nuvek

@@ -15,6 +15,11 @@ class QtScreens final : public Screens {
   public:
     std::vector<ScreenInfo> screens() const override;
     std::optional<ScreenInfo> mainScreen() const override;
+    std::optional<ScreenPoint> mouseLocation() const override;
+    // Displays are numbered from 1 in Qt's order of screens; their bounds are Qt's geometry,
+    // whose y already grows downward.
+    std::optional<WindowRect> displayBounds(std::uint32_t display) const override;
+    ObserverToken observeChanges(std::function<void()> handler) override;
 
     // Between Qt's coordinates and screen coordinates, with the primary display's height.
     static WindowRect fromQt(const QRect& rect, double primaryHeight);

@@ -115,6 +115,8 @@ inline constexpr std::string_view minimized = "AXMinimized";
 inline constexpr std::string_view position = "AXPosition";
 inline constexpr std::string_view size = "AXSize";
 inline constexpr std::string_view fullScreen = "AXFullScreen";
+// The window server's number of the window (kCGWindowNumber of the window list).
+inline constexpr std::string_view windowNumber = "AXWindowNumber";
 inline constexpr std::string_view main = "AXMain";
 inline constexpr std::string_view focused = "AXFocused";
 inline constexpr std::string_view raiseAction = "AXRaise";

@@ -15,12 +15,13 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-// A value or the error that prevented it. Nothing in the platform layer throws.
-template <class T>
+// A value or the error that prevented it. Nothing in the platform layer throws. A subsystem
+// whose failures carry more than a text names its own error type.
+template <class T, class E = Error>
 class [[nodiscard]] Expected {
   public:
     Expected(T value) : state_(std::move(value)) {}
-    Expected(Error error) : state_(std::move(error)) {}
+    Expected(E error) : state_(std::move(error)) {}
 
     bool hasValue() const { return state_.index() == 0; }
     explicit operator bool() const { return hasValue(); }
@@ -29,10 +30,10 @@ class [[nodiscard]] Expected {
     T&& value() && { return std::get<0>(std::move(state_)); }
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
-    const Error& error() const { return std::get<1>(state_); }
+    const E& error() const { return std::get<1>(state_); }
 
   private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
 // Success, or the error of an operation that yields nothing.

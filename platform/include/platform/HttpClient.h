@@ -20,6 +20,8 @@ struct HttpOptions {
     // A transfer that receives nothing for this long fails as timed out (checked about once a
     // second).
     double idleTimeoutSeconds = 60;
+    // The whole request, redirects included, may take this long; 0: no limit of its own.
+    double totalTimeoutSeconds = 0;
     int maximumRedirects = 10;
 };
 

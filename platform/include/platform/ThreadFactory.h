@@ -7,6 +7,7 @@
 
 #include "platform/RunLoop.h"
 #include "platform/SerialQueue.h"
+#include "platform/TimerSerialQueue.h"
 
 namespace nuvek {
 
@@ -25,6 +26,14 @@ class ThreadFactory {
     // which turns it (run()) for as long as the thread is to live. The caller joins the thread.
     [[nodiscard]] virtual std::thread makeRunLoopThread(const std::string& name,
                                                         RunLoopBody body) = 0;
+    // A serial queue with repeating timers on a thread of its own, named after `label`.
+    [[nodiscard]] virtual std::shared_ptr<TimerSerialQueue> makeTimerQueue(
+        const std::string& label) = 0;
+    // A run loop made before its thread, so that whoever keeps it can stop it even before the
+    // thread turns it; and a thread named `name` running `body`. The caller joins the thread.
+    [[nodiscard]] virtual std::shared_ptr<RunLoop> makeRunLoop() = 0;
+    [[nodiscard]] virtual std::thread makeThread(const std::string& name,
+                                                 std::function<void()> body) = 0;
 };
 
 }  // namespace nuvek

@@ -82,6 +82,9 @@ class Workspace {
     virtual std::vector<RunningApplication> runningApplications() const = 0;
     // The application that receives key events, if any.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // Whether the front application's bundle identifier is `bundleID` (none: it has none, or no
+    // application is in front). Copies nothing: key taps ask it on every key-down.
+    virtual bool isFrontmostBundleIdentifier(std::optional<std::string_view> bundleID) const = 0;
     virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) const = 0;
     // This process as an application.
     virtual RunningApplication currentApplication() const = 0;

@@ -17,8 +17,14 @@ class ManualClock final : public Clock {
 
     std::int64_t uptimeNanos() const override { return uptime_.load(std::memory_order_acquire); }
     WallTime now() const override {
-        return wallAtZero_ + std::chrono::duration_cast<WallTime::duration>(
-                                 std::chrono::nanoseconds(uptimeNanos()));
+        return wallAtZero_ +
+               std::chrono::duration_cast<WallTime::duration>(std::chrono::nanoseconds(
+                   uptimeNanos() + wallShift_.load(std::memory_order_acquire)));
+    }
+    // Moves the wall clock alone (the user sets the date, a time server corrects it): uptime
+    // stays. Negative goes back.
+    void shiftWall(double seconds) {
+        wallShift_.fetch_add(secondsToNanos(seconds), std::memory_order_acq_rel);
     }
 
     void advance(double seconds) { advanceNanos(secondsToNanos(seconds)); }
@@ -32,6 +38,7 @@ class ManualClock final : public Clock {
 
   private:
     std::atomic<std::int64_t> uptime_;
+    std::atomic<std::int64_t> wallShift_{0};
     WallTime wallAtZero_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Utf8Append.h"
+
 namespace nuvek {
 
 namespace {
@@ -16,8 +18,51 @@ constexpr std::uint64_t kFlagShift = 0x20000;
 constexpr std::uint64_t kFlagCommand = 0x100000;
 constexpr std::uint64_t kModifierBits = kFlagControl | kFlagOption | kFlagShift | kFlagCommand;
 
+constexpr std::int64_t kKeyDelete = 51;
+
 constexpr double kSystemEventsMinWidth = 320;
 constexpr double kSystemEventsMinHeight = 180;
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD, as a text field would show it.
+std::string utf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+// Drops the last code point of UTF-8 text.
+char32_t dropLastCodePoint(std::string& text) {
+    if (text.empty()) return 0;
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+    if (start > 0) --start;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const int trailing = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = trailing == 0 ? lead : (lead & (0x3F >> trailing));
+    for (std::size_t i = start + 1; i < text.size(); ++i) {
+        c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    text.erase(start);
+    return c;
+}
+
+// Drops the last character as Delete does: a base letter goes with the combining marks after it
+// (U+0300 to U+036F, the marks the tests type).
+void dropLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const char32_t c = dropLastCodePoint(text);
+        if (c < 0x300 || c > 0x36F) return;
+    }
+}
 
 AXCopyResult found(AXValue value) {
     return AXCopyResult{AXError::success, std::move(value)};
@@ -48,7 +93,7 @@ SimDesktop::SimDesktop(std::shared_ptr<SimWorkspace> workspace,
                        std::shared_ptr<const Accessibility> trust,
                        std::shared_ptr<const Clock> clock)
     : workspace_(std::move(workspace)), trust_(std::move(trust)), clock_(std::move(clock)) {
-    screens_.push_back(ScreenInfo{WindowRect{0, 0, 1440, 900}, WindowRect{0, 0, 1440, 875}});
+    screens_.push_back(ScreenInfo{WindowRect{0, 0, 1440, 900}, WindowRect{0, 0, 1440, 875}, 1});
     activationObservation_ = workspace_->observeActivations([this](const RunningApplication& app) {
         std::lock_guard lock(mutex_);
         raiseApplicationLocked(app.processIdentifier);
@@ -68,6 +113,7 @@ AXElement SimDesktop::addWindow(Window window) {
     const bool minimized = window.minimized;
     windows_[id] = WindowState{std::move(window), {}};
     stacking_.insert(stacking_.begin(), id);
+    stackingByAppCurrent_ = false;
     if (!minimized) {
         apps_[pid].focused = id;
         apps_[pid].main = id;
@@ -192,7 +238,16 @@ void SimDesktop::handleKeyEvent(const InputEvent& event) {
     const auto app = apps_.find(pid);
     const auto focused = app == apps_.end() ? std::nullopt : app->second.focused;
     if (event.keyCode == kKeyV && modifiers == kFlagCommand) {
-        if (text) pasted_.push({pid, *text});
+        if (text) {
+            pasted_.push({pid, *text});
+            texts_[pid] += *text;
+        }
+    } else if ((modifiers & ~kFlagShift) == 0) {
+        if (event.keyCode == kKeyDelete) {
+            if (auto it = texts_.find(pid); it != texts_.end()) dropLastCharacter(it->second);
+        } else if (event.typedLength > 0) {
+            texts_[pid] += utf8(event.typedText());
+        }
     } else if (event.keyCode == kKeyW && modifiers == kFlagCommand) {
         if (focused) forgetLocked(*focused);
     } else if (event.keyCode == kKeyF && modifiers == (kFlagControl | kFlagCommand)) {
@@ -214,6 +269,17 @@ void SimDesktop::setPasteboard(std::shared_ptr<const Pasteboard> pasteboard) {
 void SimDesktop::setFullScreenTransitionDelay(double seconds) {
     std::lock_guard lock(mutex_);
     fullScreenDelay_ = seconds;
+}
+
+std::string SimDesktop::text(std::int32_t pid) const {
+    std::lock_guard lock(mutex_);
+    const auto it = texts_.find(pid);
+    return it == texts_.end() ? std::string() : it->second;
+}
+
+void SimDesktop::setText(std::int32_t pid, std::string text) {
+    std::lock_guard lock(mutex_);
+    texts_[pid] = std::move(text);
 }
 
 std::vector<std::pair<std::int32_t, std::string>> SimDesktop::pastedTexts() const {
@@ -297,6 +363,7 @@ AXElement SimDesktop::applicationElement(std::int32_t pid) const {
 AXCopyResult SimDesktop::copyAttributeValue(const AXElement& element,
                                             std::string_view attribute) const {
     if (!trusted()) return failed(AXError::apiDisabled);
+    waitReadLatency(element.pid);
     std::optional<RunningApplication> app;
     bool frontmost = false;
     if (element.isApplication()) {
@@ -316,7 +383,7 @@ AXCopyResult SimDesktop::copyAttributeValue(const AXElement& element,
     const WindowState* state = findLocked(element);
     if (!state) return failed(AXError::invalidUIElement);
     if (const AXValue* value = lookup(readOverrides_, element, attribute)) return found(*value);
-    return readWindowLocked(*state, attribute);
+    return readWindowLocked(element.id, *state, attribute);
 }
 
 AXCopyResult SimDesktop::readApplicationLocked(const AXElement& element, std::string_view attribute,
@@ -344,7 +411,7 @@ AXCopyResult SimDesktop::readApplicationLocked(const AXElement& element, std::st
     return failed(AXError::attributeUnsupported);
 }
 
-AXCopyResult SimDesktop::readWindowLocked(const WindowState& state,
+AXCopyResult SimDesktop::readWindowLocked(std::uint64_t windowId, const WindowState& state,
                                           std::string_view attribute) const {
     const Window& window = state.window;
     const auto& appState = apps_.count(window.pid) ? apps_.at(window.pid) : AppState{};
@@ -361,6 +428,7 @@ AXCopyResult SimDesktop::readWindowLocked(const WindowState& state,
     if (attribute == ax::main) return found(AXValue(isThis(appState.main)));
     if (attribute == ax::focused) return found(AXValue(isThis(appState.focused)));
     if (attribute == ax::role) return found(AXValue("AXWindow"));
+    if (attribute == ax::windowNumber) return found(AXValue(static_cast<double>(windowId)));
     return failed(AXError::attributeUnsupported);
 }
 
@@ -478,6 +546,39 @@ AXError SimDesktop::performAction(const AXElement& element, std::string_view act
     return result;
 }
 
+void SimDesktop::setReadLatency(std::int32_t pid, double seconds,
+                                std::shared_ptr<ManualClock> clock) {
+    std::lock_guard lock(mutex_);
+    if (clock) latencyClock_ = std::move(clock);
+    if (seconds > 0) {
+        readLatencyNanos_[pid] = secondsToNanos(seconds);
+    } else {
+        readLatencyNanos_.erase(pid);
+    }
+}
+
+void SimDesktop::setRaiseRefused(const AXElement& element, bool refused) {
+    std::lock_guard lock(mutex_);
+    if (refused) {
+        raiseRefused_.insert(element.id);
+    } else {
+        raiseRefused_.erase(element.id);
+    }
+}
+
+void SimDesktop::waitReadLatency(std::int32_t pid) const {
+    std::shared_ptr<ManualClock> clock;
+    std::int64_t nanos = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = readLatencyNanos_.find(pid);
+        if (it == readLatencyNanos_.end() || !latencyClock_) return;
+        clock = latencyClock_;
+        nanos = it->second;
+    }
+    clock->advanceNanos(nanos);
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool SimDesktop::trusted() const {
@@ -515,16 +616,20 @@ const SimDesktop::WindowState* SimDesktop::findLocked(const AXElement& element) 
 }
 
 std::vector<std::uint64_t> SimDesktop::idsOfLocked(std::int32_t pid) const {
-    std::vector<std::uint64_t> ids;
-    for (std::uint64_t id : stacking_) {
-        if (windows_.at(id).window.pid == pid) ids.push_back(id);
+    if (!stackingByAppCurrent_) {
+        stackingByApp_.clear();
+        for (std::uint64_t id : stacking_) stackingByApp_[windows_.at(id).window.pid].push_back(id);
+        stackingByAppCurrent_ = true;
     }
-    return ids;
+    const auto found = stackingByApp_.find(pid);
+    return found == stackingByApp_.end() ? std::vector<std::uint64_t>() : found->second;
 }
 
 void SimDesktop::raiseLocked(std::uint64_t id) {
+    if (raiseRefused_.count(id) != 0) return;
     std::erase(stacking_, id);
     stacking_.insert(stacking_.begin(), id);
+    stackingByAppCurrent_ = false;
 }
 
 void SimDesktop::raiseApplicationLocked(std::int32_t pid) {
@@ -532,10 +637,12 @@ void SimDesktop::raiseApplicationLocked(std::int32_t pid) {
     std::vector<std::uint64_t> others;
     for (std::uint64_t id : stacking_) {
         const Window& window = windows_.at(id).window;
-        (window.pid == pid && !window.minimized ? raised : others).push_back(id);
+        const bool raises = window.pid == pid && !window.minimized && raiseRefused_.count(id) == 0;
+        (raises ? raised : others).push_back(id);
     }
     raised.insert(raised.end(), others.begin(), others.end());
     stacking_ = std::move(raised);
+    stackingByAppCurrent_ = false;
 }
 
 void SimDesktop::minimizeLocked(std::uint64_t id, bool minimized) {
@@ -564,6 +671,7 @@ void SimDesktop::forgetLocked(std::uint64_t id) {
     minimizeLocked(id, true);
     windows_.erase(id);
     std::erase(stacking_, id);
+    stackingByAppCurrent_ = false;
     auto& app = apps_[pid];
     if (app.focused == id) app.focused.reset();
     if (app.main == id) app.main.reset();

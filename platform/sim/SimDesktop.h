@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
+#include "platform/sim/ManualClock.h"
 #include "platform/sim/RecentRing.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -110,6 +113,12 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     void setReadOverride(const AXElement& element, std::string attribute,
                          std::optional<AXValue> value);
     void setActionError(const AXElement& element, std::string action, std::optional<AXError>);
+    // Every Accessibility read of the application's elements takes this long: the clock moves on
+    // inside the read, as a slow application holds its caller (0: no latency).
+    void setReadLatency(std::int32_t pid, double seconds, std::shared_ptr<ManualClock> clock);
+    // A window the platform will not bring forward ("AXRaise" answers success, activation and
+    // un-minimising leave it where it is), as for a window on another Space.
+    void setRaiseRefused(const AXElement& element, bool refused);
 
     // ---- window list
     // Entries placed before the windows' own (panels, the menu bar, odd entries).
@@ -119,13 +128,20 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     void setWindowListUnavailable(bool unavailable);
 
     // ---- displays (screen coordinates: origin bottom-left of the primary display, y up)
+    // Observers of display changes hear of it, on the calling thread. A display's bounds are its
+    // frame turned into global display coordinates with the primary display's height.
     void setScreens(std::vector<ScreenInfo> screens, std::size_t mainIndex = 0);
     void setNoMainScreen();
 
-    // ---- keyboard: the front application's answer to posted combinations
+    // ---- keyboard: the front application's answer to the keys that reach it
     // Control-Command-F toggles native full screen of the front application's focused window
-    // (after the transition delay), Command-W closes it, Command-V pastes the pasteboard's text.
+    // (after the transition delay), Command-W closes it, Command-V pastes the pasteboard's text
+    // into the application's text. Without Control, Option or Command, Delete (51) removes the
+    // text's last character and any other key-down adds the text it types.
     void handleKeyEvent(const InputEvent& event);
+    // The text an application holds (its focused field, as one string).
+    std::string text(std::int32_t pid) const;
+    void setText(std::int32_t pid, std::string text);
     void setPasteboard(std::shared_ptr<const Pasteboard> pasteboard);
     void setFullScreenTransitionDelay(double seconds);
     // Texts pasted, with the process id of the application they went to (oldest first).
@@ -165,8 +181,15 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     // ---- Screens
     std::vector<ScreenInfo> screens() const override;
     std::optional<ScreenInfo> mainScreen() const override;
+    std::optional<WindowRect> displayBounds(std::uint32_t display) const override;
+    ObserverToken observeChanges(std::function<void()> handler) override;
 
   private:
+    struct ScreenObservers {
+        std::mutex mutex;  // guards below
+        std::uint64_t nextID = 1;
+        std::map<std::uint64_t, std::function<void()>> handlers;
+    };
     struct WindowState {
         Window window;
         FrameBehaviour behaviour;
@@ -182,6 +205,7 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     using AttributeKey = std::pair<AXElement, std::string>;
 
     bool trusted() const;
+    void waitReadLatency(std::int32_t pid) const;
     std::int64_t nowNanos() const;
     void settleLocked() const;
     WindowState* findLocked(const AXElement& element);
@@ -197,13 +221,14 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     AXCopyResult readApplicationLocked(const AXElement& element, std::string_view attribute,
                                        const std::optional<RunningApplication>& app,
                                        bool frontmost) const;
-    AXCopyResult readWindowLocked(const WindowState& state, std::string_view attribute) const;
+    AXCopyResult readWindowLocked(std::uint64_t windowId, const WindowState& state,
+                                  std::string_view attribute) const;
     AXError writeWindowLocked(std::uint64_t id, std::string_view attribute, const AXValue& value);
     AXError setApplicationAttribute(const AXElement& element, std::string_view attribute,
                                     const AXValue& value);
     void recordWrite(const AXElement& element, std::string_view attribute, const AXValue& value,
                      AXError result);
-    WindowInfo entryLocked(const WindowState& state, const std::vector<RunningApplication>& apps,
+    WindowInfo entryLocked(const WindowState& state, const RunningApplication* app,
                            std::uint64_t id) const;
 
     std::shared_ptr<SimWorkspace> workspace_;
@@ -215,6 +240,10 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     std::uint64_t nextId_ = 1;
     mutable std::map<std::uint64_t, WindowState> windows_;
     std::vector<std::uint64_t> stacking_;  // front to back
+    // The stacking order split by application, made again after the order changed, so that
+    // reading every application's windows stays linear in the number of windows.
+    mutable std::map<std::int32_t, std::vector<std::uint64_t>> stackingByApp_;
+    mutable bool stackingByAppCurrent_ = false;
     std::map<std::int32_t, AppState> apps_;
     std::map<AttributeKey, AXError> readErrors_;
     std::map<AttributeKey, AXError> writeErrors_;
@@ -225,7 +254,9 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     bool windowListUnavailable_ = false;
     std::vector<ScreenInfo> screens_;
     std::optional<std::size_t> mainScreenIndex_ = 0;
+    const std::shared_ptr<ScreenObservers> screenObservers_ = std::make_shared<ScreenObservers>();
     std::shared_ptr<const Pasteboard> pasteboard_;
+    std::map<std::int32_t, std::string> texts_;
     double fullScreenDelay_ = 0;
     // Only transitions still under way: the next read or press drops the ones that are due.
     mutable std::vector<PendingFullScreen> pendingFullScreen_;
@@ -234,6 +265,9 @@ class SimDesktop final : public AccessibilityElements, public WindowList, public
     RecentRing<AttributeWrite> writes_{recordsKept};
     RecentRing<ActionCall> actions_{recordsKept};
     mutable std::size_t reads_ = 0;
+    std::map<std::int32_t, std::int64_t> readLatencyNanos_;
+    std::shared_ptr<ManualClock> latencyClock_;
+    std::set<std::uint64_t> raiseRefused_;
 };
 
 }  // namespace nuvek

@@ -1,6 +1,7 @@
 #include "platform/sim/SimDesktop.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace nuvek {
 
@@ -29,24 +30,24 @@ std::optional<std::vector<WindowInfo>> SimDesktop::copyWindowInfo(std::uint32_t 
     if (windowListUnavailable_) return std::nullopt;
     if (windowListOverride_) return windowListOverride_;
     const bool onScreenOnly = (options & windowinfo::optionOnScreenOnly) != 0;
+    // Each window's application found by a table made once, not by a search per window.
+    std::unordered_map<std::int32_t, const RunningApplication*> byPid;
+    for (const auto& app : apps) byPid.try_emplace(app.processIdentifier, &app);
     std::vector<WindowInfo> list = extraFrontEntries_;
     for (std::uint64_t id : stacking_) {
         const WindowState& state = windows_.at(id);
-        const auto app = std::find_if(apps.begin(), apps.end(), [&](const auto& candidate) {
-            return candidate.processIdentifier == state.window.pid;
-        });
-        const bool shown =
-            app != apps.end() && !app->isTerminated && !app->isHidden && !state.window.minimized;
+        const auto found = byPid.find(state.window.pid);
+        const RunningApplication* app = found == byPid.end() ? nullptr : found->second;
+        const bool shown = app && !app->isTerminated && !app->isHidden && !state.window.minimized;
         if (onScreenOnly && !shown) continue;
-        list.push_back(entryLocked(state, apps, id));
+        list.push_back(entryLocked(state, app, id));
     }
     return list;
 }
 
 // Numbers come in the three forms the real list mixes: integers for ids and layers, a double
 // for the alpha, boxed numbers for the bounds.
-WindowInfo SimDesktop::entryLocked(const WindowState& state,
-                                   const std::vector<RunningApplication>& apps,
+WindowInfo SimDesktop::entryLocked(const WindowState& state, const RunningApplication* app,
                                    std::uint64_t id) const {
     const Window& window = state.window;
     WindowInfo entry;
@@ -60,19 +61,50 @@ WindowInfo SimDesktop::entryLocked(const WindowState& state,
         {"Height", WindowInfoNumber{window.frame.height}},
     };
     entry[std::string(windowinfo::ownerPID)] = static_cast<std::int64_t>(window.pid);
-    for (const auto& app : apps) {
-        if (app.processIdentifier == window.pid && app.localizedName) {
-            entry[std::string(windowinfo::ownerName)] = *app.localizedName;
-        }
-    }
+    if (app && app->localizedName) entry[std::string(windowinfo::ownerName)] = *app->localizedName;
     if (!window.title.empty()) entry[std::string(windowinfo::name)] = window.title;
     return entry;
 }
 
 void SimDesktop::setScreens(std::vector<ScreenInfo> screens, std::size_t mainIndex) {
+    {
+        std::lock_guard lock(mutex_);
+        screens_ = std::move(screens);
+        mainScreenIndex_ = mainIndex;
+    }
+    std::vector<std::function<void()>> handlers;
+    {
+        std::lock_guard lock(screenObservers_->mutex);
+        for (const auto& entry : screenObservers_->handlers) handlers.push_back(entry.second);
+    }
+    for (const auto& handler : handlers) handler();
+}
+
+std::optional<WindowRect> SimDesktop::displayBounds(std::uint32_t display) const {
     std::lock_guard lock(mutex_);
-    screens_ = std::move(screens);
-    mainScreenIndex_ = mainIndex;
+    if (screens_.empty()) return std::nullopt;
+    const double primaryHeight = screens_.front().frame.height;
+    for (const ScreenInfo& screen : screens_) {
+        if (screen.displayNumber != display) continue;
+        const WindowRect& f = screen.frame;
+        return WindowRect{f.x, primaryHeight - (f.y + f.height), f.width, f.height};
+    }
+    return std::nullopt;
+}
+
+ObserverToken SimDesktop::observeChanges(std::function<void()> handler) {
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(screenObservers_->mutex);
+        id = screenObservers_->nextID++;
+        screenObservers_->handlers.emplace(id, std::move(handler));
+    }
+    return ObserverToken([weak = std::weak_ptr<ScreenObservers>(screenObservers_), id] {
+        if (auto observers = weak.lock()) {
+            std::lock_guard lock(observers->mutex);
+            observers->handlers.erase(id);
+        }
+    });
 }
 
 void SimDesktop::setNoMainScreen() {

@@ -1,5 +1,7 @@
 #include "platform/sim/SimEventTap.h"
 
+#include <vector>
+
 namespace nuvek {
 namespace {
 
@@ -106,9 +108,32 @@ std::optional<EventTap::Decision> SimEventTap::disableBySystem(EventType reason)
     return deliverWhenReady(notice, true);
 }
 
+namespace {
+
+// The callbacks in progress on this thread, and what they asked to run after them.
+thread_local int callbackDepth = 0;
+thread_local std::vector<std::function<void()>> afterCallback;
+
+}  // namespace
+
+bool SimEventTap::runAfterCallback(std::function<void()> work) {
+    if (callbackDepth == 0) return false;
+    afterCallback.push_back(std::move(work));
+    return true;
+}
+
 EventTap::Decision SimEventTap::callNow(InputEvent& event) {
     if (isInvalidated() || !callback_) return Decision::pass;
-    return callback_(event);
+    ++callbackDepth;
+    const Decision decision = callback_(event);
+    --callbackDepth;
+    if (callbackDepth == 0 && !afterCallback.empty()) {
+        // Taken out first: the work may post again, from outside any callback now.
+        std::vector<std::function<void()>> work;
+        work.swap(afterCallback);
+        for (auto& item : work) item();
+    }
+    return decision;
 }
 
 }  // namespace nuvek

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,11 @@ class SimEventTap final : public EventTap {
     std::optional<Decision> disableBySystem(EventType reason);
     // Calls the callback on the calling thread, for measuring the callback alone.
     Decision callNow(InputEvent& event);
+
+    // Work a callback asks for that the system does only once the callback has returned (an
+    // event it posts reaches the taps after its answer). False when the calling thread is in no
+    // tap's callback: the caller does the work itself.
+    [[nodiscard]] static bool runAfterCallback(std::function<void()> work);
 
   private:
     // The system's own notices wait for a run loop even though they come to a disabled tap.

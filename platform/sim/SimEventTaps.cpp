@@ -46,7 +46,12 @@ std::vector<std::shared_ptr<SimEventTap>> SimEventTaps::deliveryOrder() const {
 }
 
 bool SimEventTaps::post(InputEvent event) {
+    return post(event, EventTap::Location::hid);
+}
+
+bool SimEventTaps::post(InputEvent event, EventTap::Location location) {
     for (const auto& tap : deliveryOrder()) {
+        if (tap->location() < location) continue;
         if (!tap->isEnabled() || tap->isInvalidated() || !tap->watches(event.type)) continue;
         const bool active = tap->options() == EventTap::Options::defaultTap;
         InputEvent seen = event;

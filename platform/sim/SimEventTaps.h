@@ -29,6 +29,8 @@ class SimEventTaps final : public EventTapFactory {
 
     // Delivers the event through the taps and returns whether it reached the applications.
     bool post(InputEvent event);
+    // The same for an event posted at `location`: taps before it (HID before session) miss it.
+    bool post(InputEvent event, EventTap::Location location);
 
     // Every tap ever created, in creation order (kept for inspection after their owner let go).
     std::vector<std::shared_ptr<SimEventTap>> taps() const;

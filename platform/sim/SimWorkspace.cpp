@@ -185,6 +185,17 @@ std::optional<RunningApplication> SimWorkspace::frontmostApplication() const {
     return std::nullopt;
 }
 
+bool SimWorkspace::isFrontmostBundleIdentifier(std::optional<std::string_view> bundleID) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& app : running_) {
+        if (app.isActive && !app.isTerminated) {
+            if (!app.bundleIdentifier || !bundleID) return !app.bundleIdentifier && !bundleID;
+            return *app.bundleIdentifier == *bundleID;
+        }
+    }
+    return !bundleID;
+}
+
 std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t pid) const {
     std::vector<Notice> ended;
     std::optional<RunningApplication> found;

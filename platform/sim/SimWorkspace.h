@@ -95,6 +95,7 @@ class SimWorkspace final : public Workspace {
     // ---- Workspace
     std::vector<RunningApplication> runningApplications() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
+    bool isFrontmostBundleIdentifier(std::optional<std::string_view> bundleID) const override;
     std::optional<RunningApplication> runningApplication(std::int32_t pid) const override;
     RunningApplication currentApplication() const override;
     std::optional<std::filesystem::path> urlForApplication(

@@ -140,6 +140,7 @@ struct Hop {
 };
 
 Hop performHop(const std::string& address, const Endpoint& endpoint, const HttpOptions& options,
+               std::optional<std::chrono::steady_clock::time_point> deadline,
                Callbacks& callbacks) {
     Hop hop;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -171,6 +172,11 @@ Hop performHop(const std::string& address, const Endpoint& endpoint, const HttpO
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
                      std::max(1L, static_cast<long>(std::ceil(options.idleTimeoutSeconds))) + 5);
+    if (deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left.count())));
+    }
     callbacks.idleLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(options.idleTimeoutSeconds));
     callbacks.easy = e;
@@ -205,13 +211,20 @@ Expected<TransferResult> runCurlTransfer(const HttpRequest& request, const BodyS
                                          const std::atomic<bool>& abandon) {
     initialiseCurlOnce();
     Callbacks callbacks{&sink, &abandon};
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (request.options.totalTimeoutSeconds > 0)
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(request.options.totalTimeoutSeconds));
     std::string address = request.url;
     for (int redirects = 0;; ++redirects) {
         const auto endpoint = endpointOf(address);
         if (!endpoint) return Error{"网络地址无效。"};
         if (endpoint->scheme != "https") return kNotHttps;
         sink.restart();
-        const Hop hop = performHop(address, *endpoint, request.options, callbacks);
+        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            return describeCurlFailure(CURLE_OPERATION_TIMEDOUT, "");
+        const Hop hop = performHop(address, *endpoint, request.options, deadline, callbacks);
         if (abandon.load()) return Error{"网络请求已取消。"};
         if (hop.code != CURLE_OK) return describeCurlFailure(hop.code, hop.detail.c_str());
         if (hop.redirectTarget.empty()) return TransferResult{hop.status, hop.effectiveUrl};

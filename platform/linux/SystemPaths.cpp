@@ -34,9 +34,14 @@ fs::path executableFolder() {
 
 Paths systemPaths(const EnvironmentLookup& environment) {
     const auto tmp = environment("TMPDIR");
-    return Paths::underHome(userHome(environment),
-                            tmp && !tmp->empty() ? fs::path(*tmp) : fs::path("/tmp"),
-                            "/Applications", executableFolder());
+    // Where other applications are looked for; a sandboxed run (the end-to-end tests) names
+    // its own folder.
+    const auto applications = environment("NUVEK_APPLICATIONS_DIR");
+    return Paths::underHome(
+        userHome(environment), tmp && !tmp->empty() ? fs::path(*tmp) : fs::path("/tmp"),
+        applications && applications->starts_with('/') ? fs::path(*applications)
+                                                       : fs::path("/Applications"),
+        executableFolder());
 }
 
 }  // namespace nuvek

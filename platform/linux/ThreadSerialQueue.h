@@ -1,18 +1,23 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/SerialQueue.h"
+#include "platform/TimerSerialQueue.h"
 
 namespace nuvek {
 
-// A serial queue on its own named thread. Destroying it runs what was already submitted, then
-// joins the thread.
-class ThreadSerialQueue final : public SerialQueue {
+// A serial queue on its own named thread, with repeating timers kept on absolute deadlines (a
+// slow turn does not push the schedule back). Destroying it runs what was already submitted,
+// then joins the thread; timers end with it.
+class ThreadSerialQueue final : public TimerSerialQueue {
   public:
     // `label` names the queue; the thread gets its last 15 characters (the kernel's limit).
     explicit ThreadSerialQueue(std::string label);
@@ -21,15 +26,29 @@ class ThreadSerialQueue final : public SerialQueue {
     ThreadSerialQueue& operator=(const ThreadSerialQueue&) = delete;
 
     void async(Work work) override;
+    WorkItemRef every(double firstDelaySeconds, double intervalSeconds, Work work) override;
     const std::string& label() const { return label_; }
 
   private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Timer {
+        TimePoint due;
+        std::chrono::nanoseconds interval;
+        std::shared_ptr<const Work> work;  // shared: a fire takes it out of the lock unallocated
+        WorkItemRef item;
+    };
+
     void loop();
+    // The earliest live timer due by `now`, moved to its next deadline after `now`; none when no
+    // timer is due. Drops cancelled timers. Under mutex_.
+    Timer* takeDueTimer(TimePoint now);
+    std::optional<TimePoint> nextDeadline() const;
 
     const std::string label_;
-    std::mutex mutex_;  // guards pending_ and stopping_
+    std::mutex mutex_;  // guards pending_, timers_ and stopping_
     std::condition_variable changed_;
     std::deque<Work> pending_;
+    std::vector<Timer> timers_;
     bool stopping_ = false;
     std::thread thread_;
 };

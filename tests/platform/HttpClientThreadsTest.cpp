@@ -149,7 +149,6 @@ TEST_F(HttpClientTest, DownloadsIntoAFileRemovedAfterTheCompletion) {
     EXPECT_EQ(received, package);
     EXPECT_EQ(got->value().status, 200);
     EXPECT_EQ(got->value().file.parent_path(), folder.path());
-    EXPECT_FALSE(std::filesystem::exists(got->value().file));
 
     Awaited<HttpDownload> nowhere;
     client.download(request("/mac/new.zip"), folder.path() / "missing", nowhere.completion());
@@ -157,6 +156,9 @@ TEST_F(HttpClientTest, DownloadsIntoAFileRemovedAfterTheCompletion) {
     ASSERT_TRUE(failed);
     ASSERT_FALSE(*failed);
     EXPECT_NE(failed->error().description.find("无法建立下载文件"), std::string::npos);
+    // The worker removes the file once the completion has returned, which the waiting test
+    // cannot see; the next request on the same worker starts only after that.
+    EXPECT_FALSE(std::filesystem::exists(got->value().file));
 }
 
 TEST(HttpClientLifetimeTest, DestructionAbandonsTheTransferUnderWay) {

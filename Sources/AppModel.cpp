@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "launcher/LauncherMatching.h"
 #include "shell/AppDiagnostics.h"
+#include "text/TextCollation.h"
+#include "text/TextFolding.h"
 
 namespace nuvek {
 
@@ -81,7 +84,7 @@ AppModel::AppModel(AppModelEnvironment environment)
       launcherIndexURL(dataFolder(env_.paths) / "launcher-index.json"),
       applicationFolders_(ApplicationFolders::from(env_.paths, env_.systemRoot)),
       lastTrustedState(env_.accessibility->isProcessTrusted()),
-      systemMonitor(std::make_unique<SystemMonitor>()),
+      systemMonitor(std::make_unique<SystemMonitor>(env_.systemStatistics, env_.clock)),
       windowAccess_(std::make_unique<WindowAccess>(
           WindowAccess::Services{env_.workspace, env_.accessibilityElements, env_.windowList,
                                  env_.processRunner, env_.sleeper, env_.clock})) {}

@@ -25,6 +25,9 @@
 #include "launcher/LauncherApp.h"
 #include "launcher/LauncherAppIndex.h"
 #include "launcher/LauncherAppShortcut.h"
+#include "launcher/LauncherServices.h"
+#include "launcher/LauncherUninstallResidual.h"
+#include "launcher/LauncherUtilityItem.h"
 #include "phrases/PhraseItem.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/Expected.h"
@@ -37,6 +40,7 @@
 #include "rules/AppChoice.h"
 #include "rules/ShortcutItem.h"
 #include "scroll/LegacyScrollProfile.h"
+#include "scroll/MouseScrollPreset.h"
 #include "scroll/ScrollEngineSettings.h"
 #include "shell/AppUpdateManifest.h"
 #include "shell/ModuleNames.h"
@@ -53,6 +57,9 @@ namespace nuvek {
 class ClassicTabSwitcher;
 class EventTap;
 class HotkeyManager;
+class TextCollation;
+class TextFolding;
+struct LauncherCatalogue;
 class PhraseExpander;
 class ProcessActivity;
 class RunLoop;
@@ -60,6 +67,8 @@ class ScrollEngine;
 class SystemMonitor;
 class WindowAccess;
 struct HotkeyTriggerContext;
+struct KemoConfigImportError;
+struct KemoConfigImportResult;
 
 // The one application model: the whole observable state of the user interface, the engines it
 // owns and the operations every view, menu and engine calls. Main thread only. Each subsystem's
@@ -256,6 +265,13 @@ class AppModel final {
     void reloadPhraseExpander();
     void reloadScrollEngine();
     void reloadClassicTabSwitcher();
+    // ---- window switcher
+    void setClassicTabSwitcherEnabled(bool enabled);
+    std::string classicTabSwitcherPrimaryStatusText() const;
+    std::string classicTabSwitcherSecondaryStatusText() const;
+    bool classicTabSwitcherNeedsPermission() const;
+    // Made once at start-up, with its callbacks reaching the model on the main thread.
+    void createClassicTabSwitcher();
     // Creates the hot-key engine, whose notices reach the status line on the main thread.
     void createHotkeyManager();
 
@@ -355,6 +371,14 @@ class AppModel final {
     std::size_t pluginCenterItemCount() const;
     // The number of built-in optimisation batches of the plug-in centre.
     static std::size_t defaultOptimizationItemCount();
+
+    // ---- the recommended-configuration import and the stored batch selection
+    // Starts the import on its own queue and returns at once; a second call while one runs
+    // does nothing at all.
+    void importKemoConfigAfterUserConfirmation();
+    // The stored selection of batch ids, extended once from older versions (stored then).
+    static std::set<std::string> loadOptimizationSelection(UserDefaults& defaults);
+    void saveOptimizationSelection();
     std::string panelHotkeySummary() const;
     std::string launcherHotkeySummary() const;
     std::optional<std::string> panelHotkeyItemID() const;
@@ -403,8 +427,34 @@ class AppModel final {
     // Clears the search, makes the catalogue ready and toggles the launcher through its handler,
     // else asks for it by the local notification.
     void showLauncher();
-    // The launcher's result list for the current search.
+    // The launcher's result list for the current search: the matcher's order, except that an
+    // empty search puts the applications with a hot key first.
     std::vector<LauncherApp> filteredLauncherApps() const;
+    // Its first `limit` entries and its length, each without building the rest: a view shows
+    // a few results and counts them all at every keystroke.
+    std::vector<LauncherApp> filteredLauncherApps(std::size_t limit) const;
+    std::size_t launcherMatchCount() const;
+    // launcherShortcut() of each application, looking the rules up once for all of them.
+    std::vector<std::optional<LauncherAppShortcut>> launcherShortcuts(
+        const std::vector<LauncherApp>& apps) const;
+    // The launcher page's refresh: rescans whatever the stored index's age.
+    void refreshLauncherApps();
+    std::optional<LauncherUtilityItem> launcherCalculatorItem() const;
+    // The one card above the results: the calculation, else (when no application matches) the
+    // address or the web search.
+    std::optional<LauncherUtilityItem> launcherUtilityItem() const;
+    // Copies a calculation's result, opens an address or a search; false when the search is none
+    // of them, and the caller opens the first result instead.
+    bool runLauncherUtilityIfAvailable();
+    // Opens and activates the application; the outcome reaches the status line later.
+    void openLauncherApp(const LauncherApp& app);
+    // The launcher's "移到废纸篓": refuses what must not be touched, asks, quits the application,
+    // moves it to the Trash, removes its open-app rules, then offers its leftovers too.
+    void requestUninstallLauncherApp(const LauncherApp& app);
+    // What the launcher's views take from the environment: the home folder they show as "~",
+    // and the main queue of their delayed focus steps.
+    const std::filesystem::path& homeFolder() const { return env_.paths.home; }
+    MainQueue& mainQueue() const { return *env_.mainQueue; }
 
     // The phrases page in the main window (shown or hidden through the window handler).
     void showPhraseWindow();
@@ -439,20 +489,63 @@ class AppModel final {
     static constexpr std::string_view lastSeenReleaseNotesBuildDefaultsKey =
         "lastSeenReleaseNotesBuildV1";
 
+    // ---- scroll settings: the mouse-scroll and mouse-volume cards, the health check
     // The volume hot corner of the scroll settings is on.
     bool mouseVolumePluginEnabled() const;
+    std::string scrollEngineText() const;
+    MouseScrollPreset mouseScrollPreset() const;
+    void applyMouseScrollPreset(MouseScrollPreset preset);
+    void setScrollEngineEnabled(bool enabled);
+    void setMouseVolumePluginEnabled(bool enabled);
+    void updateMouseVolumePluginSettings(const std::function<void(ScrollEngineSettings&)>& change);
 
-    // The sleep panel and the end of keep-awake.
+    // Keep-awake sessions and the sleep panel.
+    void startKeepAwake(int minutes);
+    void startKeepAwakeCustomHours();
     void showSleepPanel();
     void stopKeepAwake(bool resetStatus = true);
+    void setKeepAwakePreventDisplaySleep(bool on);
+    void setKeepAwakeCustomHours(int hours);
+    void setSleepStatusItemVisible(bool visible);
     void loadKeepAwakeSettings();
     bool boolDefaultingTrue(std::string_view key) const;
+
+    // The sleep hot key: the first rule that opens the sleep panel.
+    std::string sleepHotkeySummary() const;
+    bool sleepHotkeyConfigured() const;
+    bool isRecordingSleepHotkey() const;
+    void startSleepHotkeyRecording();
+    void clearSleepHotkey();
+
+    // The status page's sampling, every second while it is shown.
+    void startSystemMonitor();
+    void stopSystemMonitor();
+    void refreshSystemMonitorSnapshot();
+
+    // The network-speed plug-in's switches.
+    void setNetworkSpeedPluginEnabled(bool enabled);
+    void setNetworkSpeedShowMemory(bool show);
+    void setNetworkSpeedShowCPU(bool show);
+    void setNetworkSpeedShowGPU(bool show);
 
     // Phrases: a new phrase, and the delayed save behind the phrase editors. A pending save is
     // replaced by the next one; shutdown writes a pending one at once instead of dropping it.
     void addPhrase();
     void schedulePhraseSaveWork(double delay, std::function<void()> save,
                                 std::function<void()> afterSave);
+    // The phrase store, "phrases.json": read at start (the built-in sample on a first run or
+    // when the file cannot be read, which then stays untouched until a copy of it is kept),
+    // written whole.
+    void loadPhrases();
+    void savePhrasesOnly();
+    // Drops a pending debounced save, writes now, then reloads the expander.
+    void savePhrasesAndReload();
+    // Writes 0.35 s after the last request; `reload` (never lost to a later request without it)
+    // also reloads the expander after the write.
+    void schedulePhrasesSave(bool reload);
+    static constexpr double phraseSaveDelay = 0.35;
+    // Removes the selected phrase; the selection moves to the next phrase, else the previous.
+    void deleteSelectedPhrase();
 
     // Every command that may save wraps its body in one: when a save failed during the command
     // and the rules are still unsaved at its end, the command ends on the save-failure text, so
@@ -561,8 +654,43 @@ class AppModel final {
     // written.
     std::string canonicalOpenAppTarget(std::string_view target) const;
     std::string launcherCanonicalTarget(const LauncherApp& app) const;
+    // ---- the launcher's catalogue
+    LauncherServices launcherServices() const;
+    void refreshLauncherApps(bool force);
+    // The background rescan's result, on the main queue. A rescan nobody asked for leaves a
+    // failure on the status line in view.
+    void applyLauncherScan(Clock::WallTime startedAt, std::optional<LauncherAppIndex> readBack,
+                           std::vector<LauncherApp> scanned, bool forced);
+    void finishOpenLauncherApp(const LauncherApp& app, const std::optional<Error>& error);
+    // An empty search's order: the applications with a hot key first, the rest as they were.
+    void prioritizeLauncherPositions(std::vector<std::size_t>& positions,
+                                     const LauncherCatalogue& catalogue) const;
+    // Whether the result list is non-empty, without building it.
+    bool hasLauncherMatches() const;
+    const LauncherCatalogue& launcherCatalogue() const;
+    const TextFolding& textFolding() const;
+    const TextCollation& textCollation() const;
+    // ---- uninstall
+    void uninstallLauncherApp(const LauncherApp& app,
+                              const std::vector<LauncherUninstallResidualCandidate>& candidates);
+    std::optional<std::string> uninstallBlockReason(const LauncherApp& app) const;
+    std::vector<RunningApplication> runningLauncherApplications(const LauncherApp& app) const;
+    void removeShortcutItemsAfterUninstall(const std::string& target);
+    LauncherResidualCleanup confirmAndTrashResidualsIfNeeded(
+        std::string_view appName,
+        const std::vector<LauncherUninstallResidualCandidate>& candidates);
+    // True when every application has ended before `timeout` seconds of wall clock (and, so
+    // that a clock set back cannot stretch it, of uptime) have passed; blocks meanwhile.
+    bool waitForTermination(const std::vector<RunningApplication>& applications,
+                            double timeout) const;
     // The save that phraseSaveWorkItem runs, kept so that shutdown can run it.
     std::function<void()> pendingPhraseSave_;
+    // Reads "phrases.json"; on failure the sample is loaded and the failure text is returned
+    // (and shown).
+    std::optional<std::string> loadPhrasesFromFile();
+    void createPhraseExpander();
+    // "phrases.json" could not be read: a copy is kept beside it before the first save.
+    bool phraseFileNeedsCopy_ = false;
 
     ApplicationFolders applicationFolders_;
 
@@ -570,6 +698,11 @@ class AppModel final {
     std::unique_ptr<HotkeyManager> hotkeyManager;
     std::unique_ptr<PhraseExpander> phraseExpander;
     std::unique_ptr<ScrollEngine> scrollEngine;
+    // Start-up: loads and stores the settings, creates the engine, asks Mos to quit.
+    void prepareScrollEngine();
+    ScrollEngineSettings loadScrollSettings();
+    void saveScrollSettings();
+    void quitLegacyScrollAppIfRunning();
     std::unique_ptr<ClassicTabSwitcher> classicTabSwitcher;
     bool lastTrustedState;
     ScopedWorkItem recordingTimeout;
@@ -588,11 +721,32 @@ class AppModel final {
     std::set<std::string> enableAfterRecordingItemIDs;
     std::optional<LauncherAppIndex> launcherIndex;
     bool launcherScanInProgress = false;
+    // What matching needs of the catalogue's names, made again only when the catalogue changed.
+    mutable std::shared_ptr<const LauncherCatalogue> launcherCatalogue_;
+    // Made at first use: opening them costs start-up time the first window is waiting for.
+    mutable std::unique_ptr<TextFolding> textFolding_;
+    mutable std::unique_ptr<TextCollation> textCollation_;
     std::unique_ptr<ProcessActivity> keepAwakeActivity;
     ScopedWorkItem keepAwakeTimer;
     ScopedWorkItem keepAwakeUserActivityTimer;
     std::optional<std::uint32_t> keepAwakeUserActivityID;
     std::optional<Clock::WallTime> keepAwakeEndDate;
+    // Why the system does not keep itself awake for the held activity; none while it does. The
+    // events log hears of it once per start.
+    std::optional<std::string> keepAwakeSleepBlockFailure_;
+    bool keepAwakeFailureLogged_ = false;
+    void applyKeepAwakeActivity();
+    void startKeepAwakeTimers();
+    void tickKeepAwake();
+    void renewKeepAwake();
+    void declareKeepAwakeUserActivity();
+    void refreshKeepAwakeStatusText();
+    void reportKeepAwakeSleepBlockFailure();
+    std::string keepAwakeFailureLine() const;
+    const ShortcutItem* sleepHotkeyItem() const;
+    std::string ensureSleepHotkeyItem();
+    void setNetworkSpeedSwitch(Published<bool>& field, std::string_view key, bool value,
+                               std::string status);
     std::unique_ptr<SystemMonitor> systemMonitor;
     ScopedWorkItem systemMonitorTimer;
     std::optional<StagedAppUpdate> stagedUpdate;
@@ -640,6 +794,18 @@ class AppModel final {
     void storeRestoreFrames(const std::map<std::string, std::string>& frames);
     double primaryDisplayHeight() const;
     PluginShellCommand pluginShellCommand(std::string_view target);
+
+    // ---- the recommended-configuration import
+    void finishKemoConfigImport(const KemoConfigImportResult& result);
+    void failKemoConfigImport(const KemoConfigImportError& error);
+    // Saves of the files an import writes wait while it runs: true when this one must (it is
+    // noted, and written after a failed import or dropped after a successful one's reload).
+    bool holdSaveDuringKemoImport(bool rules);
+    void releaseKemoImportHold(bool writeWaiting);
+    std::shared_ptr<SerialQueue> kemoImportQueue_;
+    bool kemoImportHoldsSaves_ = false;
+    bool kemoRulesSaveWaiting_ = false;
+    bool kemoPhrasesSaveWaiting_ = false;
 };
 
 }  // namespace nuvek

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "plugins/ImportGatedDefaults.h"
 #include "rules/Joined.h"
 
 namespace nuvek {
@@ -57,6 +58,11 @@ class NoProcessRunner final : public ProcessRunner {
     static Error unavailable() { return Error{"无法启动子进程。", 0}; }
 };
 
+class NoUsageMetadata final : public UsageMetadata {
+  public:
+    ApplicationUsage usage(const std::filesystem::path&) const override { return {}; }
+};
+
 // Lets no time pass.
 class NoSleeper final : public Sleeper {
   public:
@@ -98,6 +104,45 @@ class NoUpdater final : public AppUpdating {
     static Error unavailable() {
         return Error{"这个版本没有配置更新服务，无法检查或安装更新。", 0};
     }
+};
+
+class NoHttpClient final : public HttpClient {
+  public:
+    void fetchData(HttpRequest, DataCompletion completion) override {
+        completion(Error{"网络不可用。"});
+    }
+    void download(HttpRequest, std::filesystem::path, DownloadCompletion completion) override {
+        completion(Error{"网络不可用。"});
+    }
+};
+
+// Keep-awake and the status page where the host has no power management or counters.
+constexpr const char* noPowerManagement = "没有可用的电源管理服务";
+
+class RefusedActivity final : public ProcessActivity {
+  public:
+    std::optional<std::string> failure() const override { return noPowerManagement; }
+};
+
+class NoProcessActivities final : public ProcessActivities {
+  public:
+    std::unique_ptr<ProcessActivity> begin(std::uint64_t, std::string) override {
+        return std::make_unique<RefusedActivity>();
+    }
+};
+
+class NoPowerAssertions final : public PowerAssertions {
+  public:
+    std::optional<std::uint32_t> declareUserActivity(std::string_view, std::uint32_t) override {
+        return std::nullopt;
+    }
+    void release(std::uint32_t) override {}
+};
+
+class NoSystemStatistics final : public SystemStatistics {
+  public:
+    bool visitInterfaces(InterfaceVisitor&) override { return false; }
+    MemoryReading readMemory() override { return {}; }
 };
 
 template <class Null, class Service>
@@ -145,7 +190,16 @@ AppModelEnvironment AppModelEnvironment::completed(AppModelEnvironment environme
     fillIfMissing<NoAlerts>(environment.alerts);
     fillIfMissing<NoTrash>(environment.trash);
     fillIfMissing<InlineQueue>(environment.backgroundQueue);
+    fillIfMissing<NoUsageMetadata>(environment.usageMetadata);
     fillIfMissing<NoUpdater>(environment.updater);
+    fillIfMissing<NoHttpClient>(environment.httpClient);
+    // The configuration import writes the same settings on its own thread: the model's writes
+    // of them wait while it runs.
+    if (!std::dynamic_pointer_cast<ImportGatedDefaults>(environment.defaults))
+        environment.defaults = std::make_shared<ImportGatedDefaults>(environment.defaults);
+    fillIfMissing<NoProcessActivities>(environment.processActivities);
+    fillIfMissing<NoPowerAssertions>(environment.powerAssertions);
+    fillIfMissing<NoSystemStatistics>(environment.systemStatistics);
     return environment;
 }
 

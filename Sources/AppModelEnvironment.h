@@ -12,23 +12,35 @@
 #include "platform/Clock.h"
 #include "platform/EventTapFactory.h"
 #include "platform/HotKeyCenter.h"
+#include "platform/HttpClient.h"
+#include "platform/InputMonitoring.h"
 #include "platform/KeyEventPoster.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "platform/Paths.h"
+#include "platform/PowerAssertions.h"
+#include "platform/ProcessActivities.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Screens.h"
+#include "platform/SecureInput.h"
 #include "platform/SerialQueue.h"
 #include "platform/Sleeper.h"
+#include "platform/SystemStatistics.h"
 #include "platform/ThreadFactory.h"
 #include "platform/Trash.h"
 #include "platform/UrlOpener.h"
+#include "platform/UsageMetadata.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidSource.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
 #include "shell/AppUpdating.h"
+// scrolling and the volume hot corner
+#include "platform/AudioVolume.h"
+#include "platform/DynamicLoader.h"
+#include "platform/ScrollEventPoster.h"
+#include "scroll/VolumeOverlayHUD.h"
 
 namespace nuvek {
 
@@ -76,6 +88,25 @@ struct AppModelEnvironment {
     // Long work off the main thread (the launcher's rescans); without one it runs at once on
     // the caller's thread.
     std::shared_ptr<SerialQueue> backgroundQueue;
+    // Use counts that rank the launcher's catalogue; without one every application is unused.
+    std::shared_ptr<const UsageMetadata> usageMetadata;
+    // The window switcher's permission checks; without them Input Monitoring counts as granted
+    // and secure input as off, as they stand on this system.
+    std::shared_ptr<InputMonitoring> inputMonitoring;
+    std::shared_ptr<const SecureInput> secureInput;
+    // ---- scrolling and the volume hot corner (optional; none: what the comment says)
+    std::shared_ptr<ScrollEventPoster> scrollEventPoster;  // no synthetic scroll event is made
+    std::shared_ptr<AudioVolume> audioVolume;              // no adjustable output
+    std::shared_ptr<DynamicLoader> dynamicLoader;          // no system volume indicator
+    VolumeOverlayHUD::PanelFactory volumeHUDPanels;        // the own volume panel never shows
+    // HTTPS for the recommended configuration; without it every download fails and the
+    // built-in configuration is imported.
+    std::shared_ptr<HttpClient> httpClient;
+    // Keep-awake and the status page. Without them every activity and declaration is refused
+    // (keep-awake says it cannot block sleep) and every counter reads as unavailable.
+    std::shared_ptr<ProcessActivities> processActivities;
+    std::shared_ptr<PowerAssertions> powerAssertions;
+    std::shared_ptr<SystemStatistics> systemStatistics;
 
     // The names of the required services that are missing, in the order above.
     std::vector<std::string_view> missingRequiredServices() const;

@@ -12,6 +12,7 @@ void AppModel::start() {
     StatusCommand command(*this);
     UserDefaults& defaults = *env_.defaults;
 
+    selectedOptimizationIDs = loadOptimizationSelection(defaults);
     loadKeepAwakeSettings();
     sleepStatusItemVisible = defaults.boolValue("sleepStatusItemVisibleV1").valueOr(false);
     networkSpeedPluginEnabled = defaults.boolValue("networkSpeedPluginEnabledV1").valueOr(false);
@@ -28,6 +29,12 @@ void AppModel::start() {
     classicTabSwitcherEnabled = defaults.boolValue("classicTabSwitcherEnabledV1").valueOr(false);
 
     load();
+    // Phrases after the rules. A phrase file that could not be read is named by the start-up
+    // reload too, so that the reload's own text does not bury it.
+    if (auto failure = loadPhrasesFromFile()) {
+        pendingLoadFailureText_ =
+            pendingLoadFailureText_ ? *pendingLoadFailureText_ + '\n' + *failure : *failure;
+    }
     // Settings that could not be read start from their defaults. The start-up reload shows it,
     // in front of whatever else it says.
     if (auto unreadable = defaults.loadError()) {
@@ -42,6 +49,9 @@ void AppModel::start() {
 
     // The engines exist once and are never replaced.
     if (!hotkeyManager) createHotkeyManager();
+    if (!phraseExpander) createPhraseExpander();
+    prepareScrollEngine();
+    if (!classicTabSwitcher) createClassicTabSwitcher();
 
     reloadHotkeys();
     reloadPhraseExpander();
@@ -60,7 +70,7 @@ void AppModel::shutdown() {
     }
     systemMonitorTimer.cancel();
     stopKeepAwake(false);
-    // The window switcher stops here once it has an engine.
+    if (classicTabSwitcher) classicTabSwitcher->stop();
     stopRecordingTap();
 }
 

@@ -28,11 +28,12 @@ void AppModel::load() {
         loadFailed(created.error());
         return;
     }
-    if (!fileExists(fileURL)) {
+    // A first start writes the default rules once, after the repair below has had its say.
+    const bool firstStart = !fileExists(fileURL);
+    if (firstStart) {
         items = defaultShortcuts(*env_.uuids, env_.paths.home);
         env_.defaults->set(ShortcutDefaultBaseline::versionDefaultsKey,
                            PlistValue(ShortcutDefaultBaseline::currentVersion));
-        saveOnly();
     } else {
         auto text = readWholeFile(fileURL);
         if (!text) {
@@ -48,7 +49,7 @@ void AppModel::load() {
     }
     ruleFileNeedsCopy_ = false;
     pendingLoadFailureText_.reset();
-    if (repairCoreDefaultsAndMergeCommonRules()) saveOnly();
+    if (repairCoreDefaultsAndMergeCommonRules() || firstStart) saveOnly();
     selectedID = items->empty() ? std::nullopt : std::optional(items->front().id);
 }
 
@@ -73,6 +74,7 @@ Status AppModel::keepUnreadableRuleFileIfNeeded() {
 }
 
 bool AppModel::saveOnly() {
+    if (holdSaveDuringKemoImport(true)) return true;
     Status status = createFolders(fileURL.parent_path());
     if (status) status = keepUnreadableRuleFileIfNeeded();
     if (status) status = writeFileAtomically(fileURL, encodeShortcutItems(*items));

@@ -14,15 +14,16 @@
 #include "app/StatusBar.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/MemoryFigures.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProcessActivities.h"
 #include "platform/Screens.h"
+#include "platform/SystemStatistics.h"
 #include "platform/WindowRect.h"
 #include "platform/WorkItem.h"
 #include "shell/HelperProgram.h"
 #include "shell/MenuAction.h"
 #include "shell/MenuDescription.h"
+#include "status/SystemMonitor.h"
 
 class QWidget;
 
@@ -53,8 +54,8 @@ class AppDelegate final : public QObject {
         std::shared_ptr<StatusBar> statusBar;
         std::shared_ptr<ProcessActivities> processActivities;
         HelperProgram::Services helpers;
-        // One memory sample for the memory item.
-        std::function<MemoryFigures()> sampleMemory;
+        // The counters the memory item samples through its own monitor; none: no figures.
+        std::shared_ptr<SystemStatistics> systemStatistics;
         // The self-installer's check at launch: true when it started an installation.
         std::function<bool()> launchInstallIfNeeded;
         // Ends the application; the teardown runs on the way out.
@@ -116,7 +117,9 @@ class AppDelegate final : public QObject {
     // ---- status items and status menu
     void refreshStatusMenu();
     void buildMemoryStatusItem();
-    void updateMemoryStatusItem(const MemoryFigures& memory);
+    void updateMemoryStatusItem(const MemoryUsageSnapshot& memory);
+    // One sample of the delegate's own monitor, shown on the memory item.
+    void sampleMemoryStatusItem();
     void flashStatusItemVolume(double volume, const std::string& source);
     void setPrimaryStatusItemDisplay(const std::string& text, double width,
                                      const std::string& tooltip);
@@ -202,8 +205,11 @@ class AppDelegate final : public QObject {
     bool didPositionLauncherWindow_ = false;
     double lastLauncherToggleAt_ = 0;
     double suppressMainWindowForLauncherUntil_ = 0;
-    // The memory item's last look, kept so that an unchanged second costs nothing.
-    MemoryFigures shownMemory_{.totalBytes = ~0ULL};
+    // The memory item's own monitor: its rates are its own, apart from the status page's.
+    const std::unique_ptr<SystemMonitor> memoryMonitor_ =
+        services_.systemStatistics
+            ? std::make_unique<SystemMonitor>(services_.systemStatistics, services_.clock)
+            : nullptr;
     const std::shared_ptr<AppDelegate*> self_ = std::make_shared<AppDelegate*>(this);
 };
 

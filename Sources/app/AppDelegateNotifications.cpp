@@ -180,7 +180,7 @@ void AppDelegate::syncNetworkSpeedStatusItemVisibility() {
     } else {
         networkSpeedHelper_.stop(true);
         buildMemoryStatusItem();
-        if (services_.sampleMemory) updateMemoryStatusItem(services_.sampleMemory());
+        sampleMemoryStatusItem();
     }
     const bool enabled = model_.networkSpeedPluginEnabled;
     AppDiagnostics::log(

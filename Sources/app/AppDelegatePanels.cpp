@@ -9,6 +9,7 @@
 #include "app/LauncherPanelWindow.h"
 #include "app/MainWindow.h"
 #include "shell/MainWindowPlacement.h"
+#include "switcher/views/ApplicationSwitcherIconSource.h"
 
 namespace nuvek {
 
@@ -21,7 +22,15 @@ QWidget* AppDelegate::classicTabSwitcherWindow() const {
 }
 
 void AppDelegate::buildLauncherWindow() {
-    launcherWindow_ = std::make_unique<LauncherPanelWindow>();
+    LauncherPanelWindow::Callbacks callbacks;
+    callbacks.onClose = weakly([](AppDelegate& delegate) { delegate.hideLauncher(); });
+    callbacks.onOpen = [weak = std::weak_ptr<AppDelegate*>(self_)](const LauncherApp& app) {
+        const auto self = weak.lock();
+        if (!self) return;
+        (*self)->model_.openLauncherApp(app);
+        (*self)->hideLauncher();
+    };
+    launcherWindow_ = std::make_unique<LauncherPanelWindow>(model_, std::move(callbacks));
 }
 
 bool AppDelegate::shouldSuppressMainWindowForLauncher() const {
@@ -81,7 +90,9 @@ void AppDelegate::handleClassicTabSwitcherHUD(const ClassicTabSwitcherHUDState& 
         return;
     }
     if (!classicTabSwitcherWindow_) {
-        classicTabSwitcherWindow_ = std::make_unique<ClassicTabSwitcherPanelWindow>();
+        // The launcher's icons, scaled for the tiles once per application for the whole run.
+        static ApplicationSwitcherIconSource icons;
+        classicTabSwitcherWindow_ = std::make_unique<ClassicTabSwitcherPanelWindow>(model_, &icons);
     }
     const auto main = services_.screens ? services_.screens->mainScreen() : std::nullopt;
     const WindowRect visible = main ? main->visibleFrame : MainWindowPlacement::fallbackFrame;

@@ -11,7 +11,7 @@
 #include "app/AppDelegate.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
-#include "shell/FormatBytes.h"
+#include "status/FormatBytes.h"
 
 namespace nuvek {
 
@@ -75,15 +75,20 @@ void AppDelegate::removeMemoryStatusItem() {
     memoryStatusItem_.reset();
 }
 
-void AppDelegate::updateMemoryStatusItem(const MemoryFigures& memory) {
+void AppDelegate::sampleMemoryStatusItem() {
+    if (memoryMonitor_) updateMemoryStatusItem(memoryMonitor_->sample().memory);
+}
+
+void AppDelegate::updateMemoryStatusItem(const MemoryUsageSnapshot& memory) {
     if (!memoryStatusItem_) return;
     // Formatted on the stack and compared first: an unchanged second allocates nothing.
     char title[32];
     std::snprintf(title, sizeof title, "M%.0f%%", std::round(memory.usedRatio() * 100) + 0.0);
     char tooltip[160];
+    const std::string_view pressure = nuvek::title(memory.pressure);
     std::snprintf(tooltip, sizeof tooltip, "内存 %s / %s · %.*s",
                   byteCountText(memory.usedBytes).text, byteCountText(memory.totalBytes).text,
-                  static_cast<int>(memory.pressureTitle.size()), memory.pressureTitle.data());
+                  static_cast<int>(pressure.size()), pressure.data());
     const StatusItem::Look& shown = memoryStatusItem_->look();
     if (shown.title == title && shown.tooltip == tooltip) return;
     StatusItem::Look look = shown;
@@ -132,8 +137,8 @@ void AppDelegate::startStatusMetricsTimer() {
 
 void AppDelegate::statusMetricsTick() {
     updateSleepStatusItem();
-    if (model_.networkSpeedPluginEnabled.get() || !services_.sampleMemory) return;
-    updateMemoryStatusItem(services_.sampleMemory());
+    if (model_.networkSpeedPluginEnabled.get()) return;
+    sampleMemoryStatusItem();
 }
 
 bool AppDelegate::isApplicationActive() const {

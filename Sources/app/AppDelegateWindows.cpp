@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <ctime>
 
 #include "app/AppDelegate.h"
 #include "app/CloseWindowKeyMonitor.h"
@@ -114,7 +115,15 @@ void AppDelegate::showWindow() {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.3f",
                           services.clock ? services.clock->uptime() - services.launchUptime : 0.0);
-            AppDiagnostics::log("main_window_shown", {{"startupSeconds", seconds}});
+            // The processor time of the whole process so far: what a busy machine disturbs
+            // far less than the time on the clock.
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            char cpuSeconds[32];
+            std::snprintf(cpuSeconds, sizeof cpuSeconds, "%.3f",
+                          double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9);
+            AppDiagnostics::log("main_window_shown",
+                                {{"startupSeconds", seconds}, {"cpuSeconds", cpuSeconds}});
         }));
     }
     orderFront(*window_);

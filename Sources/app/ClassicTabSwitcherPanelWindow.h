@@ -4,9 +4,13 @@
 
 namespace nuvek {
 
+class AppModel;
+class ClassicTabSwitcherHUDView;
+class ModelRefresh;
+class SwitcherIconSource;
+
 // The window switcher's overlay: borderless, above normal windows, never active and letting
-// clicks through. Its tiles come with the switcher's views; until then it is an empty,
-// transparent panel.
+// clicks through, hosting the overlay view with the model.
 class ClassicTabSwitcherPanelWindow final : public QWidget {
     Q_OBJECT
 
@@ -14,7 +18,16 @@ class ClassicTabSwitcherPanelWindow final : public QWidget {
     static constexpr int width = 780;
     static constexpr int height = 430;
 
-    explicit ClassicTabSwitcherPanelWindow(QWidget* parent = nullptr);
+    // Without `icons`, every tile shows the generic application icon.
+    explicit ClassicTabSwitcherPanelWindow(AppModel& model, SwitcherIconSource* icons = nullptr,
+                                           QWidget* parent = nullptr);
+    ~ClassicTabSwitcherPanelWindow() override;
+
+    ClassicTabSwitcherHUDView* hudView() const { return view_; }
+
+  private:
+    ModelRefresh* refresh_;
+    ClassicTabSwitcherHUDView* view_;
 };
 
 }  // namespace nuvek

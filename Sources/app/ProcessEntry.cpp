@@ -15,14 +15,17 @@
 #include "app/AppDelegate.h"
 #include "app/BuiltInBundleVerifier.h"
 #include "app/ProgramEnvironment.h"
+#include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "platform/Environment.h"
 #include "platform/FileIO.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemPaths.h"
 #include "platform/posix/SingleInstanceLock.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/SessionBusInstance.h"
+#include "plugins/CapsEntryKeyImporting.h"
 #include "shell/AppDiagnostics.h"
 #include "shell/CapsEntryKeyImportCommand.h"
 #include "shell/LaunchOptions.h"
@@ -50,6 +53,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     QApplication application(argc, argv);
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
+    StartupWarmUp warmUp;
 
     ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options);
     AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
@@ -62,6 +66,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
 
     AppModel model(program.model);
     model.start();
+    program.announceDesktop(model);
     AppDelegate delegate(model, program.delegate);
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
@@ -105,9 +110,10 @@ int runProcess(int argc, char** argv) {
     const Paths paths = systemPaths();
 
     if (options.importCapsEntryKey) {
-        return CapsEntryKeyImportCommand::run(dataFolder(paths),
-                                              CapsEntryKeyImportCommand::unavailableImporter(),
-                                              std::cout, std::cerr);
+        // No Qt object and no display: the Karabiner rule, karabiner_cli, the two streams.
+        return CapsEntryKeyImportCommand::run(
+            dataFolder(paths), capsEntryKeyImporter(paths, std::make_shared<PosixProcessRunner>()),
+            std::cout, std::cerr);
     }
 
     const double launchUptime = SystemClock().uptime();

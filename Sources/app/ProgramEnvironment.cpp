@@ -1,6 +1,8 @@
 #include "app/ProgramEnvironment.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <unistd.h>
@@ -8,35 +10,110 @@
 #include <cstdlib>
 #include "app/ProgramUpdater.h"
 #include "app/TrayStatusBar.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/LocalNotificationCenter.h"
+#include "platform/linux/NoUsageMetadata.h"
 #include "platform/linux/PlistUserDefaults.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/ProcProcessList.h"
+#include "platform/linux/ProcSystemStatistics.h"
+#include "platform/linux/PulseAudioVolume.h"
 #include "platform/linux/RandomUuidSource.h"
 #include "platform/linux/SystemClock.h"
-#include "platform/linux/SystemMemorySample.h"
+#include "platform/linux/ThreadSerialQueue.h"
 #include "platform/linux/ThreadSleeper.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/posix/BundleLocalization.h"
 #include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/LogindProcessActivities.h"
+#include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtMainQueue.h"
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/QtTrash.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/ScreenSaverPowerAssertions.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimInputMonitoring.h"
 #include "platform/sim/SimKeyEventPoster.h"
+#include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimProcessActivities.h"
 #include "platform/sim/SimProcessRunner.h"
+#include "platform/sim/SimSecureInput.h"
 #include "platform/sim/SimWorkspace.h"
 #include "shell/AppBundleLocation.h"
 #include "shell/AppSelfInstaller.h"
 
 #include "platform/linux/SystemThreadFactory.h"
+// the scroll engine
+#include "platform/posix/DlopenDynamicLoader.h"
+#include "platform/sim/SimScrollEventPoster.h"
+#include "scroll/views/VolumeHUDPanelWindow.h"
+
+#include "AppModel.h"
+#include "platform/qt/QtDescriptorWatch.h"
+#include "platform/x11/X11EventTapFactory.h"
+#include "platform/x11/X11HotKeyCenter.h"
+#include "platform/x11/X11KeyEventPoster.h"
+#include "platform/x11/XcbConnection.h"
+#include "shell/AppDiagnostics.h"
 
 namespace nuvek {
+namespace {
+
+constexpr std::string_view simulatedDesktopText = "没有找到 X11 桌面，快捷键只在模拟桌面上生效。";
+
+struct DesktopChoice {
+    ProgramEnvironment::Desktop desktop = ProgramEnvironment::Desktop::simulated;
+    std::string reason;
+    std::string display;
+};
+
+std::string environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+DesktopChoice chooseDesktop() {
+    using Desktop = ProgramEnvironment::Desktop;
+    const std::string forced = environmentText("NUVEK_DESKTOP");
+    const std::string display = environmentText("DISPLAY");
+    if (forced == "sim") return {Desktop::simulated, "forced", ""};
+    if (forced != "x11") {
+        // Windows nobody sees (tests, benchmarks) and Wayland sessions, where an ordinary client
+        // cannot grab keys for the whole desktop, keep the simulated one.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            return {Desktop::simulated, "offscreen", ""};
+        }
+        if (environmentText("XDG_SESSION_TYPE") == "wayland") {
+            return {Desktop::simulated, "wayland", ""};
+        }
+    }
+    if (display.empty()) return {Desktop::simulated, "noDisplay", ""};
+    if (!isX11DisplayReachable(display)) return {Desktop::simulated, "unreachable", ""};
+    return {Desktop::x11, forced == "x11" ? "forced" : "display", display};
+}
+
+}  // namespace
+
+void ProgramEnvironment::announceDesktop(AppModel& running) const {
+    const bool x11 = desktop == Desktop::x11;
+    AppDiagnostics::log("keyboard_desktop",
+                        {{"desktop", x11 ? "x11" : "sim"}, {"reason", desktopReason}});
+    if (!x11) {
+        running.statusMessage = std::string(simulatedDesktopText);
+        return;
+    }
+    if (x11HotKeys) {
+        x11HotKeys->setRegrabFailureHandler([&running](HotKeyCenter::HotKeyID) {
+            AppDiagnostics::log("x11_hotkey_regrab_failed", {});
+            running.reloadHotkeys();
+        });
+    }
+}
 
 ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUptime,
                                             const LaunchOptions& options) {
@@ -71,19 +148,73 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
         std::make_shared<ApplicationBundleFileReader>(preferredLanguages(processEnvironment()));
     env.accessibility = accessibility;
     env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(*mainQueue);
-    env.eventTapFactory = std::make_shared<SimEventTaps>(/*keepHistory=*/false);
+    auto taps = std::make_shared<SimEventTaps>(/*keepHistory=*/false);
+    env.eventTapFactory = taps;
+    // The real keyboard on X11: hot keys read on the Qt event loop, listeners on their own
+    // threads, synthetic keys through XTest. Scroll taps stay simulated.
+    const DesktopChoice choice = chooseDesktop();
+    program.desktopReason = choice.reason;
+    std::shared_ptr<X11KeyEventPoster> x11Keys;
+    if (choice.desktop == Desktop::x11) {
+        program.x11HotKeys = X11HotKeyCenter::connect(choice.display, *mainQueue);
+        x11Keys = X11KeyEventPoster::connect(choice.display);
+        if (!program.x11HotKeys || !x11Keys) {
+            program.x11HotKeys.reset();
+            x11Keys.reset();
+            program.desktopReason = "connectionFailed";
+        }
+    }
+    if (program.x11HotKeys) {
+        program.desktop = Desktop::x11;
+        env.hotKeyCenter = program.x11HotKeys;
+        env.eventTapFactory = std::make_shared<X11EventTapFactory>(choice.display, taps);
+        program.x11HotKeyEvents = std::make_shared<QtDescriptorWatch>(
+            program.x11HotKeys->fileDescriptor(),
+            [weak = std::weak_ptr<X11HotKeyCenter>(program.x11HotKeys)] {
+                if (const auto center = weak.lock()) center->dispatchEvents();
+            });
+    }
     env.threads = std::make_shared<SystemThreadFactory>();
     env.notificationCenter = local;
     env.distributedNotificationCenter = program.sessionBus;
     env.urlOpener = std::make_shared<QtUrlOpener>();
     env.pasteboard = std::make_shared<QtPasteboard>();
+    // Linux has no per-application Input Monitoring permission: the program may listen to key
+    // events whenever it can read them at all, and no application turns on secure keyboard
+    // entry here, so the switcher sees access granted and secure input off.
+    env.inputMonitoring = std::make_shared<SimInputMonitoring>(/*granted=*/true);
+    env.secureInput = std::make_shared<SimSecureInput>();
     env.accessibilityElements = desktop;
     env.windowList = desktop;
     env.screens = screens;
-    env.keyEventPoster = std::make_shared<SimKeyEventPoster>();
+    // Posted keys pass the session's taps before the front application sees them, so the
+    // phrase expander's own Command-V is not mistaken for typing.
+    auto keyEvents = std::make_shared<SimKeyEventPoster>();
+    SimKeyboard(taps, desktop).listenTo(*keyEvents);
+    env.keyEventPoster = keyEvents;
+    if (x11Keys) env.keyEventPoster = x11Keys;
     env.processRunner = std::make_shared<SimProcessRunner>(desktop, realRunner);
     env.sleeper = std::make_shared<ThreadSleeper>();
     env.updater = makeProgramUpdater(env, realRunner);
+    // The recommended configuration's download.
+    env.httpClient = std::make_shared<CurlHttpClient>();
+    env.alerts = std::make_shared<QtAlerts>();
+    env.trash = std::make_shared<QtTrash>();
+    env.backgroundQueue = std::make_shared<ThreadSerialQueue>("cn.vorn.nuvek.hotkeys.launcherScan");
+    env.usageMetadata = std::make_shared<NoUsageMetadata>();
+    // The scroll engine's synthetic wheel events go through the session's taps, kept nowhere;
+    // its own volume panel is the Qt one.
+    env.scrollEventPoster = std::make_shared<SimScrollEventPoster>(taps, 0);
+    env.dynamicLoader = std::make_shared<DlopenDynamicLoader>();
+    env.volumeHUDPanels = [] { return std::make_unique<VolumeHUDPanelWindow>(); };
+    // The volume hot corner sets the sound server's default sink.
+    env.audioVolume = std::make_shared<PulseAudioVolume>();
+    // Keep-awake for real: a logind idle-sleep lock and the screen saver's inhibition. The
+    // statistics are read apart from the memory item's, each monitor keeping its own counters.
+    env.processActivities = std::make_shared<LogindProcessActivities>(QDBusConnection::systemBus());
+    env.powerAssertions =
+        std::make_shared<ScreenSaverPowerAssertions>(QDBusConnection::sessionBus());
+    env.systemStatistics = std::make_shared<ProcSystemStatistics>();
 
     AppDelegate::Services& services = program.delegate;
     services.clock = clock;
@@ -95,7 +226,7 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     services.processActivities = std::make_shared<SimProcessActivities>();
     services.helpers = HelperProgram::Services{realRunner, std::make_shared<ProcProcessList>(),
                                                mainQueue, paths.executableFolder, ::getpid()};
-    services.sampleMemory = [] { return sampleSystemMemory(); };
+    services.systemStatistics = std::make_shared<ProcSystemStatistics>();
     // The script verifies the installed copy with our own executable, in the started copy.
     const AppSelfInstaller selfInstaller({.paths = paths,
                                           .mainBundlePath = env.mainBundlePath,

@@ -23,13 +23,4 @@ int CapsEntryKeyImportCommand::run(const std::filesystem::path& dataFolder,
     return outcome.missingKarabinerElements ? karabinerElementsMissing : failed;
 }
 
-CapsEntryKeyImporter CapsEntryKeyImportCommand::unavailableImporter() {
-    return [](const std::filesystem::path&, const std::filesystem::path&,
-              const std::filesystem::path&) {
-        CapsEntryKeyImportOutcome outcome;
-        outcome.errorDescription = "这个版本还不能导入 Caps 入口键。";
-        return outcome;
-    };
-}
-
 }  // namespace nuvek

@@ -37,10 +37,6 @@ struct CapsEntryKeyImportCommand {
 
     static int run(const std::filesystem::path& dataFolder, const CapsEntryKeyImporter& importer,
                    std::ostream& out, std::ostream& err);
-
-    // The importer the program uses until the recommended-configuration import is part of it:
-    // it fails with a plain explanation.
-    static CapsEntryKeyImporter unavailableImporter();
 };
 
 }  // namespace nuvek

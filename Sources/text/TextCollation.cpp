@@ -67,6 +67,15 @@ TextCollation TextCollation::forSetting(std::string_view locale) {
     return locale.empty() ? TextCollation() : forLocale(locale);
 }
 
+TextCollation TextCollation::numericForSetting(std::string_view locale) {
+    TextCollation collation = forSetting(locale);
+    if (collation.collator_->collator) {
+        UErrorCode error = U_ZERO_ERROR;
+        collation.collator_->collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, error);
+    }
+    return collation;
+}
+
 TextCollation::~TextCollation() = default;
 TextCollation::TextCollation(TextCollation&&) noexcept = default;
 TextCollation& TextCollation::operator=(TextCollation&&) noexcept = default;

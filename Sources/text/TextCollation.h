@@ -17,6 +17,9 @@ class TextCollation {
     static TextCollation forLocale(std::string_view locale);
     // A locale setting: the fixed locale it names, or the user's when it is empty.
     static TextCollation forSetting(std::string_view locale);
+    // The file manager's order of names: the same, with runs of digits compared by their value
+    // ("2" before "10").
+    static TextCollation numericForSetting(std::string_view locale);
     ~TextCollation();
     TextCollation(TextCollation&&) noexcept;
     TextCollation& operator=(TextCollation&&) noexcept;

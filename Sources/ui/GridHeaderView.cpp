@@ -108,7 +108,7 @@ void GridHeaderView::refresh() {
 
 std::size_t GridHeaderView::entryCount(const AppModel& model, const std::string& module) {
     if (module == ModuleNames::pluginCenter) return model.pluginCenterItemCount();
-    if (module == ModuleNames::launcher) return model.filteredLauncherApps().size();
+    if (module == ModuleNames::launcher) return model.launcherMatchCount();
     std::size_t count = 0;
     for (const ShortcutItem& item : model.items.get()) {
         if (shortcutModule(item) == module) ++count;

@@ -2,18 +2,35 @@
 
 #include <QVBoxLayout>
 
+#include "launcher/views/AppLauncherPanelView.h"
+#include "phrases/views/PhrasePanelView.h"
+#include "settings/views/AboutPanelView.h"
+#include "settings/views/FeedbackRequestPanelView.h"
+#include "shell/ModuleNames.h"
+#include "status/views/KeepAwakeSheetView.h"
+#include "status/views/SystemStatusPanelView.h"
 #include "ui/ReleaseAnnouncementSheetView.h"
 
 namespace nuvek {
 
 // Each part that brings one of these views adds its line here.
 
-QWidget* HostedViews::modulePage(std::string_view, AppModel&, ModelRefresh&, QWidget*) {
+QWidget* HostedViews::modulePage(std::string_view module, AppModel& model, ModelRefresh& refresh,
+                                 QWidget* parent) {
+    if (module == ModuleNames::phrases) return new PhrasePanelView(model, refresh, parent);
+    if (module == ModuleNames::launcher) return new AppLauncherPanelView(model, refresh, parent);
+    if (module == ModuleNames::systemStatus)
+        return new SystemStatusPanelView(model, refresh, parent);
+    if (module == ModuleNames::about) {
+        return new AboutPanelView(
+            model, refresh, [&model] { return FeedbackServices::forProgram(model); }, parent);
+    }
     return nullptr;
 }
 
-QWidget* HostedViews::keepAwakeSheet(AppModel&, ModelRefresh&, std::function<void()>, QWidget*) {
-    return nullptr;
+QWidget* HostedViews::keepAwakeSheet(AppModel& model, ModelRefresh& refresh,
+                                     std::function<void()> close, QWidget* parent) {
+    return new KeepAwakeSheetView(model, refresh, std::move(close), parent);
 }
 
 QWidget* HostedViews::releaseAnnouncementSheet(AppModel& model, ModelRefresh&,

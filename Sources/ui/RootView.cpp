@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "settings/views/SettingsSheetView.h"
 #include "ui/AppBackdrop.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/HostedViews.h"
@@ -99,6 +100,8 @@ bool RootView::wants(Sheet sheet) const {
             return keepAwakePresented_;
         case Sheet::releaseNote:
             return model_.isReleaseNotePresented;
+        case Sheet::settings:
+            return model_.isSettingsPresented;
         case Sheet::none:
             return false;
     }
@@ -115,7 +118,8 @@ void RootView::updateSheets() {
         sheet_ = nullptr;
     }
     sheetKind_ = Sheet::none;
-    for (const Sheet sheet : {Sheet::capture, Sheet::keepAwake, Sheet::releaseNote}) {
+    for (const Sheet sheet :
+         {Sheet::capture, Sheet::keepAwake, Sheet::releaseNote, Sheet::settings}) {
         if (wants(sheet)) {
             present(sheet);
             if (sheet_) return;
@@ -135,6 +139,9 @@ void RootView::present(Sheet sheet) {
             break;
         case Sheet::releaseNote:
             content = HostedViews::releaseAnnouncementSheet(model_, *refresh_, close, nullptr);
+            break;
+        case Sheet::settings:
+            content = new SettingsSheetView(model_, *refresh_, close);
             break;
         case Sheet::none:
             break;
@@ -157,6 +164,9 @@ void RootView::dismissed(Sheet sheet) {
             break;
         case Sheet::releaseNote:
             model_.markReleaseNoteSeen();
+            break;
+        case Sheet::settings:
+            model_.isSettingsPresented = false;
             break;
         case Sheet::none:
             break;

@@ -13,10 +13,11 @@ class ModelRefresh;
 class ShortcutGridView;
 
 // The main window's content: the navigation bar, a one-point rule and the selected module's
-// area on the window backdrop, never laid out smaller than 1040 x 640. It owns the window's three
-// sheets (send-shortcut capture, keep-awake, release announcement), turns every sleep-panel
-// request of the model into the keep-awake sheet and, each time it comes on screen, moves retired
-// module keys to "插件中心", starts the automatic update check and offers the release note.
+// area on the window backdrop, never laid out smaller than 1040 x 640. It owns the window's four
+// sheets (send-shortcut capture, keep-awake, release announcement, settings), turns every
+// sleep-panel request of the model into the keep-awake sheet and, each time it comes on screen,
+// moves retired module keys to "插件中心", starts the automatic update check and offers the release
+// note.
 class RootView : public QWidget {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ class RootView : public QWidget {
     bool isKeepAwakePresented() const { return keepAwakePresented_; }
     void setKeepAwakePresented(bool presented);
 
-    enum class Sheet { none, capture, keepAwake, releaseNote };
+    enum class Sheet { none, capture, keepAwake, releaseNote, settings };
     // The sheet on screen now.
     Sheet presentedSheet() const;
     SheetDialog* sheetDialog() const { return sheet_; }

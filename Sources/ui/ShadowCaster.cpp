@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -32,12 +33,15 @@ class ShadowLayer final : public QObject {
         painting_ = true;
         static_cast<QObject*>(host_)->event(event);  // the host's own painting first
         painting_ = false;
+        // A long list paints only the part in view: the shadows of the others stay unpainted.
+        const QRegion& dirty = static_cast<QPaintEvent*>(event)->region();
         QPainter painter(host_);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         for (QObject* child : host_->children()) {
             auto* widget = qobject_cast<QWidget*>(child);
             if (!widget || !widget->isVisible() || widget->isWindow()) continue;
-            if (auto* caster = dynamic_cast<ShadowCaster*>(widget)) caster->paintShadow(painter);
+            auto* caster = dynamic_cast<ShadowCaster*>(widget);
+            if (caster && dirty.intersects(caster->area())) caster->paintShadow(painter);
         }
         return true;
     }

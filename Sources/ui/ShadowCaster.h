@@ -35,6 +35,7 @@ class ShadowCaster {
 
   private:
     friend class ShadowCasterWatcher;
+    friend class ShadowLayer;
     void attachToParent();
     QRect area() const;
 

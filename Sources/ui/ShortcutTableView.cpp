@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLinearGradient>
+#include <QMetaObject>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "ui/ContinuousShape.h"
 #include "ui/ModelRefresh.h"
@@ -56,8 +58,10 @@ ShortcutTableView::ShortcutTableView(AppModel& model, ModelRefresh& refresh, std
     scroll_->setWidget(content_);
     column->addWidget(scroll_, 1);
     scroll_->viewport()->installEventFilter(this);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { buildVisibleRows(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        screenAhead_ = true;
+        buildVisibleRows();
+    });
     this->refresh();
     refresh.watch(this, [this] { this->refresh(); });
 }
@@ -153,10 +157,16 @@ void ShortcutTableView::placeRows() {
 }
 
 void ShortcutTableView::buildVisibleRows() {
+    // One screen ahead, so that a short scroll finds its rows ready. Until the table has been
+    // painted or scrolled once, that screen waits: it would only hold up the window's first frame.
+    buildRows(screenAhead_ ? 2 : 1);
+}
+
+void ShortcutTableView::buildRows(int screens) {
     if (ids_.empty()) return;
     const int top = scroll_->verticalScrollBar()->value();
-    // One screen ahead, so a short scroll finds its rows ready.
-    const int bottom = top + 2 * std::max(scroll_->viewport()->height(), ShortcutRow::rowHeight);
+    const int bottom =
+        top + screens * std::max(scroll_->viewport()->height(), ShortcutRow::rowHeight);
     const std::size_t first = std::size_t(std::max(0, top / ShortcutRow::rowHeight));
     const std::size_t last =
         std::min(ids_.size(), std::size_t(bottom / ShortcutRow::rowHeight + 1));
@@ -186,6 +196,11 @@ bool ShortcutTableView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShortcutTableView::paintEvent(QPaintEvent*) {
+    if (!std::exchange(screenAhead_, true)) {
+        // Runs once this frame, rows included, has been painted.
+        QMetaObject::invokeMethod(
+            this, [this] { buildVisibleRows(); }, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(rect());

@@ -51,6 +51,8 @@ class ShortcutTableView final : public QWidget, public ShadowCaster {
     // are compared with those of the last refresh and indexed again only when they differ.
     void indexIDs(const std::vector<ShortcutItem>& items);
     void buildVisibleRows();
+    // Builds the missing rows from the top of the view down `screens` view heights.
+    void buildRows(int screens);
     void placeRows();
     void applyState(ShortcutRow& row, std::size_t index) const;
 
@@ -65,6 +67,7 @@ class ShortcutTableView final : public QWidget, public ShadowCaster {
     std::vector<std::size_t> itemIndex_;  // position in the model's list, per listed id
     std::vector<ShortcutRow*> rows_;      // per listed id; null until built
     std::size_t rowsBuilt_ = 0;
+    bool screenAhead_ = false;  // builds a screen below the view too
 };
 
 }  // namespace nuvek

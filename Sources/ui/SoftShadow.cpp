@@ -97,6 +97,7 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
                   spec.capsule,  spec.color.rgba(), spec.blur};
     if (image_.isNull() || !(key == key_)) {
         key_ = key;
+        drawnBefore_ = false;
         pad_ = spec.blur > 0 ? int(std::ceil(spec.blur * 1.5)) + 1 : 0;
         // A corner's reach (continuous corners reach about 1.53 radii) plus the blur's.
         const double corner =
@@ -114,6 +115,7 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
                                      .arg(int(spec.capsule))
                                      .arg(spec.color.rgba(), 8, 16)
                                      .arg(spec.blur);
+        stretchedKey_ = cacheKey + QStringLiteral(":%1x%2").arg(shape.width()).arg(shape.height());
         if (!QPixmapCache::find(cacheKey, &image_)) {
             QImage mask(width + 2 * pad_, height + 2 * pad_, QImage::Format_Alpha8);
             mask.fill(0);
@@ -139,6 +141,27 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
         painter.drawPixmap(whole.topLeft(), image_);
         return;
     }
+    QPixmap stretched;
+    if (!QPixmapCache::find(stretchedKey_, &stretched)) {
+        // A shadow drawn once (the first frame, waited for) is not worth keeping stretched;
+        // one drawn again will be drawn at every frame.
+        if (!drawnBefore_) {
+            drawnBefore_ = true;
+            drawSlices(painter, whole);
+            return;
+        }
+        stretched = QPixmap(shape.width() + 2 * pad_, shape.height() + 2 * pad_);
+        stretched.fill(Qt::transparent);
+        QPainter stretching(&stretched);
+        stretching.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawSlices(stretching, QRectF(QPointF(0, 0), whole.size()));
+        stretching.end();
+        QPixmapCache::insert(stretchedKey_, stretched);
+    }
+    painter.drawPixmap(whole.topLeft(), stretched);
+}
+
+void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
     // Nine slices: the column after `sliceLeft_` and the row after `sliceTop_` stretch.
     const auto cuts = [](double start, double total, int source, int first) {
         // Source edges and target edges of the three bands along one axis; an axis that is not

@@ -185,6 +185,14 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(3, 5, 15, 15, 4.2));
          c.fill(circle({18.5, 5.5}, 3.6));
      }},
+    {"app.dashed",
+     [](Canvas& c) {
+         QPainterPathStroker dashes;
+         dashes.setWidth(1.8);
+         dashes.setCapStyle(Qt::FlatCap);
+         dashes.setDashPattern(QList<qreal>{2.0, 1.4});
+         c.fill(dashes.createStroke(rounded(4, 4, 16, 16, 4.5)));
+     }},
     {"arrow.clockwise",
      [](Canvas& c) {
          c.stroke(arc({12, 13}, 7.5, 100, -290));
@@ -225,6 +233,12 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({12, 16.5}, {12, 20}));
          c.stroke(line({8, 20.5}, {16, 20.5}));
      }},
+    {"escape",
+     [](Canvas& c) {
+         c.stroke(arc({13, 13}, 7.5, 135, -270), 1.9);
+         c.stroke(line({11, 11}, {4.5, 4.5}), 1.9);
+         c.stroke(polyline({{4.5, 9.5}, {4.5, 4.5}, {9.5, 4.5}}), 1.9);
+     }},
     {"exclamationmark.triangle.fill",
      [](Canvas& c) {
          QPainterPath triangle = outline(polygon({{12, 3}, {22, 20.5}, {2, 20.5}}), 2.2);
@@ -251,6 +265,15 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
      [](Canvas& c) {
          c.stroke(polygon({{2.5, 6}, {8.5, 6}, {10.5, 8}, {19, 8}, {19, 19}, {2.5, 19}}));
          c.stroke(plusPath({18.5, 17.5}, 3.5), 2.2);
+     }},
+    {"function",
+     [](Canvas& c) {
+         QPainterPath f(QPointF(17, 4.5));
+         f.cubicTo(QPointF(13.5, 3), QPointF(12, 5), QPointF(11.4, 8.5));
+         f.lineTo(QPointF(9.6, 17.5));
+         f.cubicTo(QPointF(9, 20.5), QPointF(7.5, 21.3), QPointF(5.5, 20.5));
+         c.stroke(f, 2);
+         c.stroke(line({7.5, 10}, {15.5, 10}), 2);
      }},
     {"gearshape",
      [](Canvas& c) {
@@ -358,11 +381,23 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
          c.fill(rounded(2.5, 4, 19, 16, 3).intersected(rect(0, 0, 24, 12)));
      }},
+    {"return",
+     [](Canvas& c) {
+         c.stroke(polyline({{19, 5}, {19, 13.5}, {5.5, 13.5}}), 2);
+         c.stroke(arrowHead({5.5, 13.5}, {-1, 0}, 4), 2);
+     }},
     {"safari",
      [](Canvas& c) {
          c.stroke(circle({12, 12}, 9.5), 1.8);
          c.fill(polygon({{16.5, 7.5}, {13.2, 13.2}, {10.8, 10.8}}));
          c.fill(polygon({{7.5, 16.5}, {10.8, 10.8}, {13.2, 13.2}}), 0.45);
+     }},
+    {"safari.fill",
+     [](Canvas& c) {
+         const QPainterPath needle = polygon({{16.5, 7.5}, {13.2, 13.2}, {10.8, 10.8}});
+         const QPainterPath tail = polygon({{7.5, 16.5}, {10.8, 10.8}, {13.2, 13.2}});
+         c.fill(circle({12, 12}, 10).subtracted(needle).subtracted(tail));
+         c.fill(tail, 0.45);
      }},
     {"scope",
      [](Canvas& c) {
@@ -417,6 +452,13 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(polyline({{6.5, 9}, {9.5, 12}, {6.5, 15}}), 1.9);
          c.stroke(line({11.5, 15.5}, {16.5, 15.5}), 1.9);
      }},
+    {"text.badge.plus",
+     [](Canvas& c) {
+         c.stroke(line({3, 6}, {15, 6}), 2);
+         c.stroke(line({3, 11}, {12, 11}), 2);
+         c.stroke(line({3, 16}, {10, 16}), 2, 0.55);
+         c.stroke(plusPath({17.5, 15.5}, 4), 2.2);
+     }},
     {"text.cursor",
      [](Canvas& c) {
          c.stroke(line({12, 5}, {12, 19}), 2);
@@ -432,6 +474,10 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({13.8, 10}, {13.6, 17}), 1.4, 0.55);
      }},
     {"xmark", [](Canvas& c) { c.stroke(xPath(6), 2.4); }},
+    {"xmark.circle.fill",
+     [](Canvas& c) {
+         c.fill(circle({12, 12}, 10).subtracted(outline(xPath(8.3), 2.2)));
+     }},
     {"xmark.square",
      [](Canvas& c) {
          c.stroke(rounded(3, 3, 18, 18, 4), 1.8);

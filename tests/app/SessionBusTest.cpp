@@ -24,15 +24,12 @@
 #include "platform/posix/SingleInstanceLock.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "support/TemporaryFolder.h"
+#include "support/app/ProgramProcess.h"
 
 namespace nuvek::test {
 namespace {
 
 constexpr const char* insideVariable = "NUVEK_INSIDE_SESSION_BUS";
-
-std::filesystem::path selfExecutable() {
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
 
 // The program, built beside the tests.
 std::filesystem::path programPath() {
@@ -41,32 +38,6 @@ std::filesystem::path programPath() {
 
 bool insideSessionBus() {
     return std::getenv(insideVariable) != nullptr;
-}
-
-// A program found along PATH, as the shell would find it.
-std::optional<std::filesystem::path> onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
-    }
-    return std::nullopt;
-}
-
-// Spins the event loop until `done` holds, for at most `seconds` of real time.
-bool waitUntil(const std::function<bool()>& done, double seconds = 30) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -145,21 +116,15 @@ class SessionBusTest : public ::testing::Test {
 
 TEST(EndToEndTest, RunsTheSessionBusScenarios) {
     if (insideSessionBus()) GTEST_SKIP() << "already inside";
-    const auto sessionRunner = onPath("dbus-run-session");
-    if (!sessionRunner) {
+    const auto result = runSelfOnPrivateSessionBus(insideVariable, "SessionBusTest.*");
+    if (!result) {
         GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon): the "
                         "end-to-end runs of the program are left out";
     }
-    PosixProcessRunner runner;
-    ProcessRequest request;
-    request.executable = sessionRunner->string();
-    request.arguments = {"--", selfExecutable().string(), "--gtest_filter=SessionBusTest.*"};
-    request.extraEnvironment = {{insideVariable, "1"}, {"QT_QPA_PLATFORM", "offscreen"}};
-    const auto result = runner.run(request, 300);
-    ASSERT_TRUE(result) << result.error().description;
-    EXPECT_EQ(result->terminationStatus, 0) << result->standardOutput << result->standardError;
-    EXPECT_NE(result->standardOutput.find("[  PASSED  ]"), std::string::npos)
-        << result->standardOutput;
+    const auto& run = *result;
+    ASSERT_TRUE(run) << run.error().description;
+    EXPECT_EQ(run->terminationStatus, 0) << run->standardOutput << run->standardError;
+    EXPECT_NE(run->standardOutput.find("[  PASSED  ]"), std::string::npos) << run->standardOutput;
 }
 
 TEST_F(SessionBusTest, NotificationsReachOtherConnectionsAsTextMaps) {

@@ -93,10 +93,12 @@ TEST_F(StatusItemsTest, MemoryItemShowsPercentAndFiguresAndOpensTheStatusPage) {
     EXPECT_FALSE(item->look().length.has_value());
     EXPECT_EQ(item->look().font, (Font{11, Font::Weight::medium, true}));
 
-    memory = MemoryFigures{1000, 2000, "紧张"};  // over-reporting is capped at 100 %
+    statistics->total = 1000;  // over-reporting is capped at the total
+    statistics->page = 1;
+    statistics->pages = SystemStatistics::PageCounts{2000, 0, 0};
     time.advance(1);
     EXPECT_EQ(item->look().title, "M100%");
-    EXPECT_EQ(item->look().tooltip, "内存 2 KB / 1 KB · 紧张");
+    EXPECT_EQ(item->look().tooltip, "内存 1 KB / 1 KB · 紧张");
 
     statusBar->choose(*item, *item->clickAction());
     EXPECT_EQ(model().selectedModuleName.get(), "系统状态");
@@ -105,9 +107,9 @@ TEST_F(StatusItemsTest, MemoryItemShowsPercentAndFiguresAndOpensTheStatusPage) {
 
 TEST_F(StatusItemsTest, TimerTicksOnceAtOnceThenEverySecond) {
     bootstrapped();
-    const int atStart = memorySamples;
+    const int atStart = memorySamples();
     time.advance(3);
-    EXPECT_EQ(memorySamples - atStart, 3);
+    EXPECT_EQ(memorySamples() - atStart, 3);
 }
 
 TEST_F(StatusItemsTest, NetworkSpeedPluginReplacesTheMemoryItem) {
@@ -116,9 +118,9 @@ TEST_F(StatusItemsTest, NetworkSpeedPluginReplacesTheMemoryItem) {
     model().networkSpeedPluginEnabled = true;
     local->post(std::string(NotificationNames::networkSpeedPluginVisibilityChanged));
     EXPECT_EQ(memoryItem(), nullptr);
-    const int samples = memorySamples;
+    const int samples = memorySamples();
     time.advance(3);
-    EXPECT_EQ(memorySamples, samples);
+    EXPECT_EQ(memorySamples(), samples);
 
     model().networkSpeedPluginEnabled = false;
     local->post(std::string(NotificationNames::networkSpeedPluginVisibilityChanged));

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/SystemMemorySample.h"
+#include "platform/linux/ProcSystemStatistics.h"
+#include "status/SystemMonitor.h"
 #include "support/CountingAllocationFunctions.h"
 #include "support/app/ShellFixture.h"
 
@@ -18,13 +19,15 @@ TEST_F(StatusTickAllocationTest, AnUnchangedSecondAllocatesNothing) {
     shell.statusMetricsTick();  // the first sample is shown
     EXPECT_EQ(allocationsDuring([&] { shell.statusMetricsTick(); }), 0u);
     // A change is drawn, and costs what drawing costs.
-    memory.usedBytes /= 2;
+    statistics->setMemory(17179869184ULL, 11274289152ULL / 2);
     shell.statusMetricsTick();
     EXPECT_EQ(item(AppDelegate::memoryStatusItemAutosaveName)->look().title, "M33%");
 }
 
-TEST_F(StatusTickAllocationTest, ReadingTheSystemCountersAllocatesNothing) {
-    EXPECT_EQ(allocationsDuring([] { sampleSystemMemory(); }), 0u);
+TEST_F(StatusTickAllocationTest, SamplingTheSystemCountersAllocatesNothing) {
+    SystemMonitor monitor(std::make_shared<ProcSystemStatistics>(), time.clock);
+    monitor.sample();  // the files and the socket are opened by the first
+    EXPECT_EQ(allocationsDuring([&] { monitor.sample(); }), 0u);
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ TEST_F(AppUpdaterTest, CheckFailuresAndTheOverrideAddress) {
         const char* name;
         std::function<void()> arrange;
         std::string error;  // empty: the check succeeds
+        // Short only where the server stalls: a loaded sanitizer run can take longer than
+        // half a second to answer at all.
+        double idleTimeout = 5;
     };
     const std::string manifestUrl = server.url(kDomain, kManifestPath);
     const Case cases[] = {
@@ -247,13 +250,13 @@ TEST_F(AppUpdaterTest, CheckFailuresAndTheOverrideAddress) {
          [&] {
              server.route(kManifestPath, {200, "{\"schema\":", {}, 3});
          },
-         "网络请求超时：服务器长时间没有响应。"},
+         "网络请求超时：服务器长时间没有响应。", 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setManifestOverride(manifestUrl);
         c.arrange();
-        auto updater = makeUpdater(/*idleTimeout=*/0.5);
+        auto updater = makeUpdater(c.idleTimeout);
         auto checked = check(*updater);
         EXPECT_EQ(checked ? "" : checked.error().description, c.error);
     }
@@ -272,6 +275,7 @@ TEST_F(AppUpdaterTest, EachFailedVerificationStopsBeforeTheScript) {
         const char* name;
         std::function<AppUpdateManifest()> arrange;
         std::function<std::string(const AppUpdateManifest&)> error;
+        double idleTimeout = 5;  // short only where the server stalls
     };
     const std::string url = server.url(kDomain, "/mac/nuvek-57.zip");
     std::string digest;
@@ -326,14 +330,15 @@ TEST_F(AppUpdaterTest, EachFailedVerificationStopsBeforeTheScript) {
          },
          [](const AppUpdateManifest&) {
              return std::string("网络请求超时：服务器长时间没有响应。");
-         }},
+         },
+         0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Each updater counts its work folders from 1 again.
         fs::remove_all(paths.temporary);
         const auto manifest = c.arrange();
-        auto staged = stage(*makeUpdater(/*idleTimeout=*/0.5), manifest);
+        auto staged = stage(*makeUpdater(c.idleTimeout), manifest);
         ASSERT_FALSE(staged);
         const std::string expected = c.error(manifest);
         EXPECT_EQ(staged.error().description.substr(0, expected.size()), expected);

@@ -1,20 +1,17 @@
 #include "support/DesktopModelFixture.h"
 
+#include "support/EventsLogLines.h"
+
 #include <optional>
 #include <string>
 
-#include "platform/sim/InlineSerialQueue.h"
 #include "shell/AppDiagnostics.h"
 
 namespace nuvek::test {
 
 DesktopModelFixture::DesktopModelFixture() {
-    AppDiagnosticsConfig config;
+    AppDiagnosticsConfig config = inlineEventsLog(time.clock, paths);
     config.defaults = defaults;
-    config.clock = time.clock;
-    config.paths = paths;
-    config.environment = [](const std::string&) { return std::optional<std::string>("1"); };
-    config.queue = std::make_shared<InlineSerialQueue>();
     AppDiagnostics::configure(std::move(config));
     desktop->setPasteboard(pasteboard);
     keys->setListener(

@@ -49,6 +49,9 @@ AppModelEnvironment ModelFixture::environment() {
     env.urlOpener = opener;
     env.pasteboard = pasteboard;
     env.updater = updater;
+    env.processActivities = processActivities;
+    env.powerAssertions = powerAssertions;
+    env.systemStatistics = systemStatistics;
     return env;
 }
 

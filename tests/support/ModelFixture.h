@@ -17,6 +17,9 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimPowerAssertions.h"
+#include "platform/sim/SimProcessActivities.h"
+#include "platform/sim/SimSystemStatistics.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimWorkspace.h"
 #include "support/RecordingPasteboard.h"
@@ -68,6 +71,11 @@ class ModelFixture : public ::testing::Test {
     std::shared_ptr<SimUrlOpener> opener = std::make_shared<SimUrlOpener>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
     std::filesystem::path bundlePath = folder.path() / "Applications" / "云杉工坊.app";
+    // Keep-awake's power management and the status page's counters.
+    std::shared_ptr<SimProcessActivities> processActivities =
+        std::make_shared<SimProcessActivities>();
+    std::shared_ptr<SimPowerAssertions> powerAssertions = std::make_shared<SimPowerAssertions>();
+    std::shared_ptr<SimSystemStatistics> systemStatistics = std::make_shared<SimSystemStatistics>();
     // None: the model works with its null updater.
     std::shared_ptr<AppUpdating> updater;
 

@@ -66,6 +66,14 @@ TEST(TextCollationTest, SortKeysOrderAsTheComparisonDoes) {
     }
 }
 
+TEST(TextCollationTest, TheFileManagersOrderComparesDigitsByValue) {
+    const TextCollation plain = TextCollation::forLocale("en_US");
+    const TextCollation numeric = TextCollation::numericForSetting("en_US");
+    EXPECT_LT(plain.compare("Cache 10", "Cache 2"), 0);
+    EXPECT_GT(numeric.compare("Cache 10", "Cache 2"), 0);
+    EXPECT_EQ(numeric.compare("Notes", "notes"), 0);
+}
+
 TEST(TextCollationTest, TheEnvironmentsCollationIsUsable) {
     // Whatever locale the machine has, the default collation orders and folds case.
     const TextCollation collation;

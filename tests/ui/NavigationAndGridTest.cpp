@@ -3,6 +3,10 @@
 #include <QLabel>
 #include <QTest>
 
+#include "launcher/views/AppLauncherPanelView.h"
+#include "phrases/views/PhrasePanelView.h"
+#include "settings/views/AboutPanelView.h"
+#include "status/views/SystemStatusPanelView.h"
 #include "support/ui/UiFixture.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/ClampedLabel.h"
@@ -121,6 +125,14 @@ TEST_F(Views, RouterShowsEachModulesPageWithHeaderAndFooterWhereTheyBelong) {
         EXPECT_EQ(table != nullptr, c.table) << c.module;
         if (table) {
             EXPECT_EQ(table->module(), c.module);
+        } else if (std::string_view(c.module) == ModuleNames::phrases) {
+            EXPECT_NE(dynamic_cast<PhrasePanelView*>(grid.page()), nullptr);
+        } else if (std::string_view(c.module) == ModuleNames::launcher) {
+            EXPECT_NE(dynamic_cast<AppLauncherPanelView*>(grid.page()), nullptr);
+        } else if (std::string_view(c.module) == ModuleNames::systemStatus) {
+            EXPECT_NE(dynamic_cast<SystemStatusPanelView*>(grid.page()), nullptr);
+        } else if (std::string_view(c.module) == ModuleNames::about) {
+            EXPECT_NE(dynamic_cast<AboutPanelView*>(grid.page()), nullptr);
         } else {
             EXPECT_NE(dynamic_cast<ModulePlaceholder*>(grid.page()), nullptr) << c.module;
         }

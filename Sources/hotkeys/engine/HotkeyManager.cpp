@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "hotkeys/engine/EventTapThreadEnd.h"
 #include "rules/HotkeyText.h"
 #include "rules/Joined.h"
 #include "shell/AppDiagnostics.h"
@@ -311,15 +312,7 @@ void HotkeyManager::stopEventTap() {
         eventTapItems_.clear();
         eventTapItemMap_.clear();
     }
-    if (tap) tap->setEnabled(false);
-    if (loop) loop->stop();
-    // A thread that has not stored its loop yet finds that its tap is gone and ends by itself.
-    if (eventTapThread_.joinable()) eventTapThread_.join();
-    if (tap) {
-        // The thread may have enabled the tap, or re-enabled it, after the first disable.
-        tap->setEnabled(false);
-        tap->invalidate();
-    }
+    endEventTapThread(tap, loop, eventTapThread_);
 }
 
 EventTap::Decision HotkeyManager::handleTapEvent(InputEvent& event) {

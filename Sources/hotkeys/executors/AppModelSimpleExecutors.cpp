@@ -1,6 +1,6 @@
 #include "AppModel.h"
 #include "hotkeys/executors/WebAddress.h"
-#include "phrases/PasteboardRestore.h"
+#include "phrases/PasteboardSwap.h"
 #include "rules/HotkeyText.h"
 
 // The small executors: open a web address, send a key combination to the front application,
@@ -46,18 +46,16 @@ void AppModel::insertText(std::string_view text) {
         statusMessage = "短语内容为空。";
         return;
     }
-    const auto previous = env_.pasteboard->string();
-    env_.pasteboard->clearContents();
-    if (!env_.pasteboard->setString(text)) {
+    auto swap = swapPasteboardText(*env_.pasteboard, text);
+    if (!swap.written) {
         // A paste now would put in something else than the phrase.
         statusMessage = "无法输入短语：剪贴板不接受文本。";
         return;
     }
     sendShortcut(kPasteCombination);
     statusMessage = "已输入短语。";
-    if (previous) {
-        schedulePasteboardRestore(*env_.mainQueue, env_.pasteboard, std::string(text), *previous);
-    }
+    schedulePasteboardRestore(*env_.mainQueue, env_.pasteboard, std::string(text),
+                              std::move(swap.previous));
 }
 
 }  // namespace nuvek

@@ -57,10 +57,7 @@ AppDelegate& ShellFixture::makeDelegate() {
     services.processActivities = activities;
     services.helpers = HelperProgram::Services{runner, processes, unownedQueue(time.queue),
                                                paths.executableFolder, 4242};
-    services.sampleMemory = [this] {
-        ++memorySamples;
-        return memory;
-    };
+    services.systemStatistics = statistics;
     services.launchInstallIfNeeded = [this] {
         return launchInstall ? launchInstall() : installStarts;
     };

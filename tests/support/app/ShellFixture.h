@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "platform/sim/SimSystemStatistics.h"
 #include "support/ModelFixture.h"
 #include "support/app/ShellFakes.h"
 
@@ -29,6 +30,7 @@ class ShellFixture : public ModelFixture {
     AppModel& appModel();
     AppDelegate& makeDelegate();
     AppDelegate& delegate() { return *delegate_; }
+    void dropDelegate() { delegate_.reset(); }
     // makeDelegate() and its bootstrap, finished as the main window's first frame finishes it.
     AppDelegate& bootstrapped();
 
@@ -48,8 +50,13 @@ class ShellFixture : public ModelFixture {
     std::shared_ptr<RecordingActivities> activities = std::make_shared<RecordingActivities>(trail);
     std::shared_ptr<FakeProcessRunner> runner = std::make_shared<FakeProcessRunner>(trail);
     std::shared_ptr<RecordingProcessList> processes = std::make_shared<RecordingProcessList>(trail);
-    MemoryFigures memory{17179869184ULL, 11274289152ULL, "正常"};
-    int memorySamples = 0;
+    // 10.5 GB of 16.0 GB in use.
+    std::shared_ptr<SimSystemStatistics> statistics = [] {
+        auto counters = std::make_shared<SimSystemStatistics>();
+        counters->setMemory(17179869184ULL, 11274289152ULL);
+        return counters;
+    }();
+    int memorySamples() const { return statistics->memoryReadings; }
     bool installStarts = false;
     std::function<bool()> launchInstall;  // when set, in place of `installStarts`
     int terminations = 0;

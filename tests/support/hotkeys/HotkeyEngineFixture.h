@@ -22,21 +22,15 @@
 #include "shell/AppDiagnostics.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualTime.h"
+#include "support/rules/EnabledRule.h"
 
 namespace nuvek::test {
 
 inline ShortcutItem rule(std::string id, std::string key, std::vector<std::string> modifiers,
                          ShortcutAction action = ShortcutAction::runShell,
                          std::string target = "") {
-    ShortcutItem item;
-    item.name = id;
-    item.id = std::move(id);
-    item.key = std::move(key);
-    item.modifiers = std::move(modifiers);
-    item.action = action;
-    item.target = std::move(target);
-    item.enabled = true;
-    return item;
+    return enabledRule(std::move(id), std::move(key), std::move(modifiers), action,
+                       std::move(target));
 }
 
 inline ShortcutItem openApp(std::string id, std::string key, std::vector<std::string> modifiers,

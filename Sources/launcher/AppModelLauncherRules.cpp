@@ -77,12 +77,4 @@ void AppModel::removeLauncherShortcutItems(const std::string& target, std::strin
     statusMessage = std::string(successMessage);
 }
 
-// The launcher's stored catalogue and its rescan are not built yet: there is nothing to load,
-// and the catalogue stays as it is.
-void AppModel::loadLauncherIndexIfAvailable() {}
-
-void AppModel::ensureLauncherAppsReady() {
-    if (launcherApps->empty()) loadLauncherIndexIfAvailable();
-}
-
 }  // namespace nuvek

@@ -57,6 +57,23 @@ std::optional<LauncherAppShortcut> AppModel::launcherShortcut(const LauncherApp&
     return found->second;
 }
 
+std::vector<std::optional<LauncherAppShortcut>> AppModel::launcherShortcuts(
+    const std::vector<LauncherApp>& apps) const {
+    LookupBatch batch(*this);
+    const auto map = launcherOpenAppShortcutMap();
+    std::vector<std::optional<LauncherAppShortcut>> shortcuts;
+    shortcuts.reserve(apps.size());
+    for (const LauncherApp& app : apps) {
+        const auto found = map.empty() ? map.end() : map.find(launcherTargetKey(app));
+        if (found == map.end()) {
+            shortcuts.emplace_back();
+        } else {
+            shortcuts.emplace_back(found->second);
+        }
+    }
+    return shortcuts;
+}
+
 bool AppModel::isRecordingLauncherShortcut(const LauncherApp& app) const {
     const std::optional<std::string>& recording = *recordingItemID;
     if (!recording) return false;

@@ -145,7 +145,7 @@ std::optional<int> matchTier(const LauncherApp& app, const std::vector<std::stri
 
 std::vector<std::size_t> filterPositions(const LauncherCatalogue& catalogue, std::string_view query,
                                          const LauncherServices& services,
-                                         const TextFolding& folding) {
+                                         const TextFolding& folding, std::size_t limit) {
     const std::string q = folding.normalize(query);
     const std::size_t count = catalogue.apps.size();
     std::vector<std::size_t> positions;
@@ -170,15 +170,34 @@ std::vector<std::size_t> filterPositions(const LauncherCatalogue& catalogue, std
     const UsageMoment moment = usageMoment(services);
     for (Match& match : matches) match.score = usageScore(catalogue.apps[match.position], moment);
     // The position last makes the order total, so the plain sort keeps equals as given.
-    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+    const auto better = [](const Match& a, const Match& b) {
         if (a.tier != b.tier) return a.tier < b.tier;
         if (a.score != b.score) return a.score > b.score;
         if (a.nameRank != b.nameRank) return a.nameRank < b.nameRank;
         return a.position < b.position;
-    });
+    };
+    if (matches.size() > limit) {
+        std::partial_sort(matches.begin(), matches.begin() + std::ptrdiff_t(limit), matches.end(),
+                          better);
+        matches.resize(limit);
+    } else {
+        std::sort(matches.begin(), matches.end(), better);
+    }
     positions.reserve(matches.size());
     for (const Match& match : matches) positions.push_back(match.position);
     return positions;
+}
+
+std::size_t countMatches(const LauncherCatalogue& catalogue, std::string_view query,
+                         const TextFolding& folding, std::size_t enough) {
+    const std::string q = folding.normalize(query);
+    const std::size_t count = catalogue.apps.size();
+    if (q.empty()) return std::min(count, enough);
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < count && matched < enough; ++i) {
+        if (matchTier(catalogue.apps[i], catalogue.words[i], q)) ++matched;
+    }
+    return matched;
 }
 
 std::vector<LauncherApp> filter(const LauncherCatalogue& catalogue, std::string_view query,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -77,11 +78,16 @@ std::optional<int> matchTier(const LauncherApp& app, const std::vector<std::stri
                              std::string_view foldedQuery);
 
 // The positions in `catalogue.apps` of the applications that match `query`, best first: by
-// tier, then usage score, then name, then catalogue position. An empty folded query gives every
-// position in order. Reads the running applications once.
-std::vector<std::size_t> filterPositions(const LauncherCatalogue& catalogue, std::string_view query,
-                                         const LauncherServices& services,
-                                         const TextFolding& folding);
+// tier, then usage score, then name, then catalogue position; only the first `limit` of them (a
+// list that shows a few orders no more). An empty folded query gives every position in order.
+// Reads the running applications once.
+std::vector<std::size_t> filterPositions(
+    const LauncherCatalogue& catalogue, std::string_view query, const LauncherServices& services,
+    const TextFolding& folding, std::size_t limit = std::numeric_limits<std::size_t>::max());
+// How many applications match `query`, counting no further than `enough`: no scores, no order.
+std::size_t countMatches(const LauncherCatalogue& catalogue, std::string_view query,
+                         const TextFolding& folding,
+                         std::size_t enough = std::numeric_limits<std::size_t>::max());
 // The same, as the applications themselves. A view showing the first few entries takes them
 // from filterPositions() instead of copying every match.
 std::vector<LauncherApp> filter(const LauncherCatalogue& catalogue, std::string_view query,

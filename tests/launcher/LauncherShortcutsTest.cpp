@@ -1,4 +1,5 @@
 #include "rules/DeletedShortcutNames.h"
+#include "support/launcher/CataloguedApp.h"
 #include "support/model/DispatchAccess.h"
 #include "support/model/DispatchFixture.h"
 
@@ -29,12 +30,7 @@ class LauncherShortcutsTest : public DispatchFixture {
     }
 
     static LauncherApp catalogued(std::string name, std::string bundleID, std::string path) {
-        LauncherApp app;
-        app.id = bundleID.empty() ? path : bundleID;
-        app.name = std::move(name);
-        app.bundleIdentifier = std::move(bundleID);
-        app.path = std::move(path);
-        return app;
+        return cataloguedApp(std::move(name), std::move(bundleID), std::move(path));
     }
     LauncherApp jia() const { return catalogued("甲", "com.example.a", jiaPath); }
     LauncherApp ding() const { return catalogued("丁", "", dingPath); }

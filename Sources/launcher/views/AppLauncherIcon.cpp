@@ -1,0 +1,71 @@
+#include "launcher/views/AppLauncherIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+
+#include "launcher/views/ApplicationIconSource.h"
+#include "ui/ContinuousShape.h"
+#include "ui/Theme.h"
+
+namespace nuvek {
+
+namespace {
+
+constexpr double tileRadius = 14;
+constexpr double padding = 5;
+
+}  // namespace
+
+AppLauncherIcon::AppLauncherIcon(std::string path, int side, QWidget* parent)
+    : QWidget(parent), ShadowCaster(this), path_(std::move(path)) {
+    setFixedSize(side, side);
+}
+
+void AppLauncherIcon::setPath(std::string path) {
+    if (path == path_) return;
+    path_ = std::move(path);
+    update();
+}
+
+void AppLauncherIcon::setSide(int side) {
+    if (side == width()) return;
+    setFixedSize(side, side);
+    shadowChanged();
+}
+
+std::optional<ShadowSpec> AppLauncherIcon::shadow() const {
+    return ShadowSpec{QRectF(rect()), tileRadius, false, Theme::black(0.055), 8, {0, 4}};
+}
+
+void AppLauncherIcon::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& icon = ApplicationIconSource::icon(path_);
+    const qreal ratio = devicePixelRatioF();
+    // Scaling the stored icon down smoothly costs more than the rest of a card: the finished
+    // tile is kept per icon, side and pixel ratio, and copied at every later frame.
+    const QString key =
+        QStringLiteral("nuvek-icon-tile:%1:%2@%3").arg(icon.cacheKey()).arg(width()).arg(ratio);
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap(size() * ratio);
+        tile.setDevicePixelRatio(ratio);
+        tile.fill(Qt::transparent);
+        QPainter tilePainter(&tile);
+        tilePainter.setRenderHint(QPainter::Antialiasing);
+        tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF box(rect());
+        const QPainterPath shape =
+            continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), tileRadius);
+        tilePainter.fillPath(shape, Theme::white(0.92));
+        tilePainter.setPen(QPen(Theme::white(0.86), 1));
+        tilePainter.drawPath(shape);
+        // The stored icon is square: fitted into the padded tile it keeps its aspect.
+        tilePainter.drawImage(box.adjusted(padding, padding, -padding, -padding), icon);
+        tilePainter.end();
+        QPixmapCache::insert(key, tile);
+    }
+    painter.drawPixmap(0, 0, tile);
+}
+
+}  // namespace nuvek

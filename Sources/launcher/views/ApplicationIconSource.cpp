@@ -1,0 +1,111 @@
+#include "launcher/views/ApplicationIconSource.h"
+
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/posix/ApplicationBundleFileReader.h"
+#include "ui/ContinuousShape.h"
+#include "ui/SystemSymbols.h"
+#include "ui/Theme.h"
+
+namespace nuvek {
+
+namespace {
+
+struct Cache {
+    std::unordered_map<std::string, QImage> icons;
+    std::size_t reads = 0;
+};
+
+Cache& cache() {
+    static Cache instance;
+    return instance;
+}
+
+// The files that may hold the bundle's icon: "CFBundleIconFile" as given and with ".icns",
+// then with the image suffixes Qt reads here.
+std::vector<std::filesystem::path> iconCandidates(const std::filesystem::path& bundle) {
+    std::vector<std::filesystem::path> candidates;
+    const auto read = readApplicationBundle(bundle);
+    if (!read) return candidates;
+    const auto name = read->string("CFBundleIconFile");
+    if (!name || name->empty()) return candidates;
+    const std::filesystem::path resources = bundle / "Contents" / "Resources";
+    const std::filesystem::path base = resources / *name;
+    candidates.push_back(base);
+    for (const char* suffix : {".icns", ".png", ".svg"}) {
+        candidates.push_back(std::filesystem::path(base.string() + suffix));
+    }
+    return candidates;
+}
+
+QImage fitted(const QImage& image) {
+    const int side = ApplicationIconSource::storedSide;
+    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize size = image.size().scaled(side, side, Qt::KeepAspectRatio);
+    painter.drawImage(
+        QRect((side - size.width()) / 2, (side - size.height()) / 2, size.width(), size.height()),
+        image);
+    return square;
+}
+
+QImage readIcon(const std::string& path) {
+    std::error_code error;
+    for (const auto& candidate : iconCandidates(path)) {
+        if (!std::filesystem::is_regular_file(candidate, error)) continue;
+        QImageReader reader(QString::fromStdString(candidate.string()));
+        QImage image = reader.read();
+        if (!image.isNull()) return fitted(image);
+    }
+    return ApplicationIconSource::generic();
+}
+
+QImage drawGeneric() {
+    const int side = ApplicationIconSource::storedSide;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(side * 0.08, side * 0.08, side * 0.84, side * 0.84);
+    QLinearGradient fill(tile.topLeft(), tile.bottomRight());
+    fill.setColorAt(0, Theme::rgb(0.80, 0.88, 0.97));
+    fill.setColorAt(1, Theme::rgb(0.56, 0.68, 0.86));
+    painter.fillPath(continuousRoundedRect(tile, side * 0.2), fill);
+    SystemSymbols::paint(painter, "app",
+                         tile.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2),
+                         Theme::white(0.92));
+    return image;
+}
+
+}  // namespace
+
+const QImage& ApplicationIconSource::generic() {
+    static const QImage image = drawGeneric();
+    return image;
+}
+
+const QImage& ApplicationIconSource::icon(const std::string& path) {
+    Cache& shared = cache();
+    const auto found = shared.icons.find(path);
+    if (found != shared.icons.end()) return found->second;
+    ++shared.reads;
+    return shared.icons.emplace(path, readIcon(path)).first->second;
+}
+
+std::size_t ApplicationIconSource::readsFromDisk() {
+    return cache().reads;
+}
+
+void ApplicationIconSource::clear() {
+    cache().icons.clear();
+}
+
+}  // namespace nuvek

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstddef>
+#include <string>
+
+namespace nuvek {
+
+// One application's icon for every view that shows it (launcher cards and rows, the switcher
+// overlay): the bundle's own icon where Qt can read it, else the generic application icon. The
+// answer for a path never changes while the program runs, so it is read once and kept by path.
+// Main thread only.
+class ApplicationIconSource {
+  public:
+    // The icon, square, `storedSide` pixels wide.
+    static const QImage& icon(const std::string& path);
+    // How many paths have been read from disk (the rest came from the cache).
+    static std::size_t readsFromDisk();
+    // Forgets every icon (a cold start in benchmarks and tests).
+    static void clear();
+    // The generic application icon.
+    static const QImage& generic();
+
+    // The side, in pixels, icons are kept at: enough for the largest tile at scale 2.
+    static constexpr int storedSide = 96;
+};
+
+}  // namespace nuvek

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QPointer>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "launcher/LauncherApp.h"
+
+namespace nuvek {
+
+// The cards or rows of a result list, kept by `LauncherApp.id` across refreshes: a view whose
+// application stays is handed the new state, never rebuilt. A view whose application left serves
+// the next application that appears, staying on screen (hiding and showing again would cost a
+// keystroke more than the rest of its refresh); one left over is hidden and kept for later. So
+// typing, which swaps much of the list at every key, builds views only while the list grows past
+// its largest size so far. A second entry with an id already listed is skipped (an id names one
+// application).
+template <class View>
+class LauncherKeyedViews {
+  public:
+    // The views for `apps`, in order; `make(app)` builds one when no spare view is left.
+    template <class Make>
+    const std::vector<View*>& sync(const std::vector<LauncherApp>& apps, Make make) {
+        std::unordered_set<std::string> listed;
+        listed.reserve(apps.size());
+        for (const LauncherApp& app : apps) listed.insert(app.id);
+        std::vector<View*> leaving;
+        for (auto it = byID_.begin(); it != byID_.end();) {
+            if (listed.contains(it->first) && !it->second.isNull()) {
+                ++it;
+                continue;
+            }
+            if (View* gone = it->second.data()) leaving.push_back(gone);
+            it = byID_.erase(it);
+        }
+        listed.clear();
+        ordered_.clear();
+        for (const LauncherApp& app : apps) {
+            if (!listed.insert(app.id).second) continue;
+            auto found = byID_.find(app.id);
+            if (found == byID_.end()) {
+                found = byID_.emplace(app.id, QPointer<View>(next(leaving, app, make))).first;
+            }
+            ordered_.push_back(found->second.data());
+        }
+        for (View* gone : leaving) {
+            gone->hide();
+            spare_.push_back(gone);
+        }
+        return ordered_;
+    }
+
+    const std::vector<View*>& views() const { return ordered_; }
+    View* find(const std::string& id) const {
+        const auto found = byID_.find(id);
+        return found == byID_.end() ? nullptr : found->second.data();
+    }
+    // How many views were built since this list was created.
+    std::size_t built() const { return built_; }
+
+  private:
+    // A view that left, else a hidden one, else a new one.
+    template <class Make>
+    View* next(std::vector<View*>& leaving, const LauncherApp& app, Make& make) {
+        if (leaving.empty()) return spare(app, make);
+        View* view = leaving.back();
+        leaving.pop_back();
+        // Under the pointer it comes back as a hidden one would: without the pointer's hover,
+        // which the pointer gives it again if it still rests there.
+        if (view->underMouse()) {
+            view->hide();
+            view->show();
+        }
+        return view;
+    }
+
+    template <class Make>
+    View* spare(const LauncherApp& app, Make& make) {
+        while (!spare_.empty()) {
+            QPointer<View> view = spare_.back();
+            spare_.pop_back();
+            if (view.isNull()) continue;
+            view->show();
+            return view.data();
+        }
+        ++built_;
+        return make(app);
+    }
+
+    std::unordered_map<std::string, QPointer<View>> byID_;
+    std::vector<View*> ordered_;
+    std::vector<QPointer<View>> spare_;  // hidden, waiting for an application
+    std::size_t built_ = 0;
+};
+
+}  // namespace nuvek

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nuvek {
 
-// One application as the window switcher's overlay shows it.
+// One tile of the window switcher's overlay: a window (or a windowless application) as the
+// overlay shows it. Identified by `id`.
 struct ClassicTabSwitcherAppSnapshot {
-    std::int32_t processIdentifier = 0;
-    std::string bundleIdentifier;
-    std::string name;
+    std::string id;
+    std::string name;                 // the application's name, else "App"
+    std::string bundleIdentifier;     // else "pid:" and the process id
+    std::optional<std::string> path;  // the application bundle's path, when it has one
+    std::string windowTitle;
+    bool isMinimized = false;
+    bool isHidden = false;
 
     bool operator==(const ClassicTabSwitcherAppSnapshot&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,11 +9,12 @@
 
 namespace nuvek {
 
-// What the window switcher's overlay shows.
+// What the window switcher's overlay shows: a session's tiles with the selection, a short
+// message instead of tiles, or nothing.
 struct ClassicTabSwitcherHUDState {
     bool isVisible = false;
     std::vector<ClassicTabSwitcherAppSnapshot> apps;
-    int selectedIndex = 0;
+    std::int64_t selectedIndex = 0;
     std::optional<std::string> message;
 
     static ClassicTabSwitcherHUDState hidden() { return {}; }

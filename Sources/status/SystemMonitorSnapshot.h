@@ -1,14 +1,19 @@
 #pragma once
 
+#include <chrono>
+
+#include "status/MemoryUsageSnapshot.h"
+#include "status/NetworkUsageSnapshot.h"
+
 namespace nuvek {
 
 // One sample of network and memory statistics.
 struct SystemMonitorSnapshot {
-    double uploadBytesPerSecond = 0;
-    double downloadBytesPerSecond = 0;
-    double memoryUsedFraction = 0;
+    MemoryUsageSnapshot memory;
+    NetworkUsageSnapshot network;
+    std::chrono::system_clock::time_point sampledAt;  // wall-clock time of the sample
 
-    // Before the first sample.
+    // A sample never taken: all zero, pressure normal, taken at 1970-01-01 00:00:00 UTC.
     static SystemMonitorSnapshot empty() { return {}; }
 
     bool operator==(const SystemMonitorSnapshot&) const = default;

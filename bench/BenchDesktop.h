@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "AppModel.h"
 #include "BenchFolder.h"
+#include "platform/linux/LocalNotificationCenter.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/ManualMainQueue.h"
@@ -15,6 +17,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHotKeyCenter.h"
+#include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -24,7 +27,10 @@ namespace nuvek::bench {
 // benchmarks. It holds no rules until given some (or until `model().load()` brings the defaults).
 class BenchDesktop {
   public:
-    BenchDesktop() {
+    // `makeDefaults` opens the application's user defaults in the benchmark's home; without it
+    // they live in memory.
+    explicit BenchDesktop(
+        std::function<std::shared_ptr<UserDefaults>(const Paths&)> makeDefaults = {}) {
         const Paths paths = Paths::sandboxed(root_);
         AppModelEnvironment env;
         env.clock = clock_;
@@ -32,7 +38,7 @@ class BenchDesktop {
         env.paths = paths;
         env.systemRoot = root_;
         env.mainBundlePath = paths.applications / "云杉工坊.app";
-        env.defaults = std::make_shared<MemoryUserDefaults>();
+        env.defaults = makeDefaults ? makeDefaults(paths) : std::make_shared<MemoryUserDefaults>();
         env.uuids = std::make_shared<SequentialUuidSource>();
         env.workspace = std::make_shared<SimWorkspace>();
         env.bundles = std::make_shared<ApplicationBundleFileReader>();
@@ -40,6 +46,9 @@ class BenchDesktop {
         env.hotKeyCenter = std::make_shared<SimHotKeyCenter>(queue_);
         env.eventTapFactory = std::make_shared<SimEventTaps>();
         env.urlOpener = std::make_shared<SimUrlOpener>();
+        env.notificationCenter = std::make_shared<LocalNotificationCenter>();
+        env.distributedNotificationCenter = std::make_shared<LocalNotificationCenter>();
+        env.pasteboard = std::make_shared<SimPasteboard>();
         model_ = std::make_unique<AppModel>(std::move(env));
     }
 

@@ -26,11 +26,13 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchDesktop.h"
 #include "app/MainWindow.h"
 #include "app/QtMenuRenderer.h"
+#include "app/StartupWarmUp.h"
 #include "shell/MainWindowPlacement.h"
 #include "shell/MenuDescription.h"
 #include "ui/RootView.h"
@@ -133,7 +135,10 @@ BENCHMARK(BM_FirstFrameBareTableWindow)->Unit(benchmark::kMillisecond);
 int coldFirstFrame(const std::string& which, std::chrono::steady_clock::time_point start) {
     std::unique_ptr<bench::BenchDesktop> desktop;
     std::unique_ptr<QWidget> window;
+    // As the program does beside its start-up.
+    std::optional<StartupWarmUp> warmUp;
     if (which == "main") {
+        warmUp.emplace();
         desktop = std::make_unique<bench::BenchDesktop>();
         desktop->model().load();
         window = mainWindow(desktop->model());

@@ -3,12 +3,11 @@
 // not allocate: allocations on the measuring thread are counted and reported per event.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounting.h"
 #include "hotkeys/engine/HotkeyManager.h"
 #include "platform/linux/SystemThreadFactory.h"
 #include "platform/sim/ManualClock.h"
@@ -17,50 +16,15 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHotKeyCenter.h"
 #include "rules/HotkeyText.h"
-
-namespace {
-
-thread_local std::size_t allocationsOnThisThread = 0;
-
-}  // namespace
-
-// Out of line, so that the compiler never sees a malloc'd pointer reach free() through an inlined
-// delete and mistakes the pair for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationsOnThisThread;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/rules/EnabledRule.h"
 
 namespace nuvek {
 namespace {
 
 ShortcutItem makeRule(std::string id, std::string key, std::vector<std::string> modifiers,
                       ShortcutAction action, std::string target = "") {
-    ShortcutItem item;
-    item.name = id;
-    item.id = std::move(id);
-    item.key = std::move(key);
-    item.modifiers = std::move(modifiers);
-    item.action = action;
-    item.target = std::move(target);
-    item.enabled = true;
-    return item;
+    return test::enabledRule(std::move(id), std::move(key), std::move(modifiers), action,
+                             std::move(target));
 }
 
 // An engine with tap rules, Carbon open-app rules held down and an open hold session.
@@ -99,20 +63,11 @@ struct Desk {
     }
 };
 
-template <class Body>
-void measure(benchmark::State& state, Body body) {
-    const std::size_t before = allocationsOnThisThread;
-    for (auto _ : state) body();
-    state.counters["allocs/event"] =
-        benchmark::Counter(static_cast<double>(allocationsOnThisThread - before) /
-                           static_cast<double>(state.iterations()));
-}
-
 void BM_TapNonMatchingKeyDown(benchmark::State& state) {
     Desk desk;
     InputEvent event =
         InputEvent::keyboard(EventType::keyDown, 2, kQuartzCommand | kQuartzCapsLock);
-    measure(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
+    measureAllocations(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
 }
 BENCHMARK(BM_TapNonMatchingKeyDown);
 
@@ -120,7 +75,7 @@ void BM_TapMatchingKeyDown(benchmark::State& state) {
     Desk desk;
     InputEvent event = InputEvent::keyboard(EventType::keyDown, 49, kQuartzCommand);
     // Every event is accepted: the clock moves past the debounce each time.
-    measure(state, [&] {
+    measureAllocations(state, [&] {
         desk.clock.advance(1);
         benchmark::DoNotOptimize(desk.tap->callNow(event));
     });
@@ -130,7 +85,7 @@ BENCHMARK(BM_TapMatchingKeyDown);
 void BM_TapKeyUpWithHeldIds(benchmark::State& state) {
     Desk desk;
     InputEvent event = InputEvent::keyboard(EventType::keyUp, 2, kQuartzOption);  // not a held key
-    measure(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
+    measureAllocations(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
 }
 BENCHMARK(BM_TapKeyUpWithHeldIds);
 
@@ -138,7 +93,7 @@ void BM_TapModifierChangeKeepingTheSession(benchmark::State& state) {
     Desk desk;
     InputEvent event =
         InputEvent::keyboard(EventType::flagsChanged, 56, kQuartzOption | kQuartzShift);
-    measure(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
+    measureAllocations(state, [&] { benchmark::DoNotOptimize(desk.tap->callNow(event)); });
 }
 BENCHMARK(BM_TapModifierChangeKeepingTheSession);
 

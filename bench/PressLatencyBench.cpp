@@ -20,10 +20,12 @@
 
 #include "AppModel.h"
 #include "BenchFolder.h"
+#include "PressLatencySupport.h"
 #include "platform/linux/LocalNotificationCenter.h"
 #include "platform/linux/PlistUserDefaults.h"
 #include "platform/linux/RunLoopMainQueue.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemThreadFactory.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/ManualMainQueue.h"
@@ -40,25 +42,10 @@
 namespace nuvek {
 namespace {
 
+using bench::percentile;
+using bench::SkippingClock;
+
 using Steady = std::chrono::steady_clock;
-
-// The machine's clock, which the bench may move on by whole seconds: a second passes between two
-// presses of the same rule, so that none is debounced, without waiting for it.
-class SkippingClock final : public Clock {
-  public:
-    std::int64_t uptimeNanos() const override {
-        return system_.uptimeNanos() + skipped_.load(std::memory_order_relaxed);
-    }
-    WallTime now() const override {
-        return system_.now() + std::chrono::duration_cast<WallTime::duration>(
-                                   std::chrono::nanoseconds(skipped_.load()));
-    }
-    void skipSecond() { skipped_.fetch_add(1'000'000'000, std::memory_order_relaxed); }
-
-  private:
-    SystemClock system_;
-    std::atomic<std::int64_t> skipped_{0};
-};
 
 constexpr std::string_view kHotKeyRule = "hot";
 // Far closer than a hand presses, yet the queues and the log's writer settle in between.
@@ -93,14 +80,7 @@ class PanelModel {
                std::function<void()> onPanel)
         : hotKeys_(std::make_shared<SimHotKeyCenter>(*queue)) {
         const Paths paths = Paths::sandboxed(folder_.path());
-        auto defaults = PlistUserDefaults::open(paths, PlistUserDefaults::standardDomain);
-        defaults->set(AppDiagnostics::enabledDefaultsKey, PlistValue(logOn));
-        AppDiagnostics::configure(
-            {.defaults = defaults,
-             .clock = clock,
-             .paths = paths,
-             .environment = [](const std::string&) { return std::optional<std::string>(); },
-             .queue = nullptr});
+        auto defaults = bench::configureProgramEventsLog(paths, clock, logOn);
 
         hotKeys_->refuse(*keyCode("R"), carbonModifiers({"option", "command"}), -1);
         AppModelEnvironment env;
@@ -116,6 +96,7 @@ class PanelModel {
         env.accessibility = std::make_shared<SimAccessibility>(true);
         env.hotKeyCenter = hotKeys_;
         env.eventTapFactory = taps_;
+        env.threads = std::make_shared<SystemThreadFactory>();
         env.notificationCenter = std::make_shared<LocalNotificationCenter>();
         env.distributedNotificationCenter = std::make_shared<LocalNotificationCenter>();
         env.urlOpener = std::make_shared<SimUrlOpener>();
@@ -185,13 +166,6 @@ class ThreadedDesk {
     PanelModel model_;
     std::thread mainThread_;
 };
-
-double percentile(std::vector<double>& values, double fraction) {
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
-                     values.end());
-    return values[index];
-}
 
 void pressLatency(benchmark::State& state, std::string_view rule, bool logOn) {
     ThreadedDesk desk(logOn);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchDesktop.h"
+#include "OffscreenBenchmarkMain.h"
 #include "shell/ModuleNames.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutTableView.h"
@@ -85,12 +86,5 @@ BENCHMARK(BM_RefreshAfterRename)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Views are measured without a display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nuvek::bench::runOffscreenBenchmarks(argc, argv);
 }

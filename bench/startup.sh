@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the real nuvek-hotkeys offscreen in a throw-away home, on a session bus of its own, and
 # prints: the time from the process start to the end of the main window's first painted frame
-# (three starts), beside the same for a bare Qt Widgets window holding a 27-row table in a fresh
-# process (bench_FirstPaintWindowBench --cold=bare) and the ratio of the two; the idle memory
-# (resident set from /proc) after 10 s, and the files the idle program opens in 3 s (its
-# one-second timers should read counters only). Not a test: numbers depend on the machine.
+# and the processor time spent by then (five starts), beside the same for a bare Qt Widgets
+# window holding a 27-row table in a fresh process (bench_FirstPaintWindowBench --cold=bare) and
+# the ratios of the two; the idle memory (resident set from /proc) after 10 s, the files the
+# idle program opens in 3 s (its one-second timers should read counters only) and its CPU time
+# over the next 60 s. Not a test:
+# numbers depend on the machine.
 #
 #   bench/startup.sh [path/to/nuvek-hotkeys [path/to/bench_FirstPaintWindowBench]]
 #   (default: an optimised build in build/release; QT_QPA_PLATFORM=xcb under xvfb-run for X11)
@@ -58,12 +60,14 @@ start_program() {
         fi
         sleep 0.01
     done
-    local seen inside
+    local seen inside cpu
     seen=$(now_ms)
-    inside=$(sed -n 's/.* main_window_shown startupSeconds=\([0-9.]*\).*/\1/p' "$log" | head -1)
-    printf 'start %s: main window painted %d ms after launch (%s s inside the program)\n' \
-        "$1" $((seen - started)) "$inside"
+    inside=$(sed -n 's/.* main_window_shown .*startupSeconds=\([0-9.]*\).*/\1/p' "$log" | head -1)
+    cpu=$(sed -n 's/.* main_window_shown .*cpuSeconds=\([0-9.]*\).*/\1/p' "$log" | head -1)
+    printf 'start %s: main window painted %d ms after launch (%s s inside the program, %s s CPU)\n' \
+        "$1" $((seen - started)) "$inside" "$cpu"
     echo "$inside" >>"$work/first-frames.txt"
+    echo "$cpu" >>"$work/first-frame-cpu.txt"
 }
 
 stop_program() {
@@ -73,17 +77,25 @@ stop_program() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+minimum() { sort -n | head -1; }
 
-for run in 1 2 3; do
+# Five starts each: the clock's median, and the least processor time (user and system, the whole
+# process up to the end of the first frame), which other work on the machine disturbs least.
+runs=${STARTUP_RUNS:-5}
+for run in $(seq "$runs"); do
     start_program "$run"
     stop_program
 done
 program_ms=$(awk '{ print $1 * 1000 }' "$work/first-frames.txt" | median)
+program_cpu=$(awk '{ print $1 * 1000 }' "$work/first-frame-cpu.txt" | minimum)
 if [ -x "${bare:-}" ]; then
-    for run in 1 2 3; do "$bare" --cold=bare 2>/dev/null; done >"$work/bare.txt"
-    bare_ms=$(median <"$work/bare.txt")
-    awk -v p="$program_ms" -v b="$bare_ms" 'BEGIN {
-        printf "first frame, median of three: program %.0f ms, bare 27-row table window %.0f ms: %.2fx\n", p, b, p / b }'
+    for run in $(seq "$runs"); do "$bare" --cold=bare 2>/dev/null; done >"$work/bare.txt"
+    bare_ms=$(cut -d' ' -f1 "$work/bare.txt" | median)
+    bare_cpu=$(cut -d' ' -f2 "$work/bare.txt" | minimum)
+    awk -v p="$program_ms" -v b="$bare_ms" -v n="$runs" 'BEGIN {
+        printf "first frame, median of %d: program %.0f ms, bare 27-row table window %.0f ms: %.2fx\n", n, p, b, p / b }'
+    awk -v p="$program_cpu" -v b="$bare_cpu" -v n="$runs" 'BEGIN {
+        printf "first frame CPU, least of %d: program %.0f ms, bare 27-row table window %.0f ms: %.2fx\n", n, p, b, p / b }'
 fi
 
 start_program idle
@@ -97,4 +109,12 @@ if command -v strace >/dev/null; then
         grep -o '"[^"]*"' "$work/idle-trace.txt" | sort | uniq -c | sed 's/^/  /' || echo "  none"
     fi
 fi
+# The status page samples only while it is shown: with the first module shown (the shortcut
+# table), a minute costs the program only its own idle timers.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+cpu_before=$(cpu_ticks)
+sleep 60
+cpu_after=$(cpu_ticks)
+awk -v t=$((cpu_after - cpu_before)) -v hz="$(getconf CLK_TCK)" 'BEGIN {
+    printf "CPU time over 60 s with the shortcut table shown: %.2f s\n", t / hz }'
 stop_program

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 
 #include "AppModel.h"
-#include "settings/SleepHotkeyStandIn.h"
 #include "settings/views/SettingsHotkeyRecorderRow.h"
 #include "ui/Binding.h"
 #include "ui/KeyEventTranslation.h"
@@ -22,19 +21,19 @@ SettingsSleepHotkeyRow::SettingsSleepHotkeyRow(AppModel& model, ModelRefresh& re
     recorder_ = new SettingsHotkeyRecorderRow(
         "睡眠面板", "按下后打开睡眠管理面板，不会直接开启睡眠。",
         [this](const QKeyEvent& event) { model_.applyRecorded(keyDownEvent(event)); },
-        [this] { SleepHotkeyStandIn::startRecording(model_); }, this);
+        [this] { model_.startSleepHotkeyRecording(); }, this);
     row->addWidget(recorder_, 1);
     clear_ = new GlassButton("清除", "xmark", Theme::ruby(), false, this);
-    connect(clear_, &QAbstractButton::clicked, this, [this] { SleepHotkeyStandIn::clear(model_); });
+    connect(clear_, &QAbstractButton::clicked, this, [this] { model_.clearSleepHotkey(); });
     row->addWidget(clear_, 0, Qt::AlignVCenter);
     this->refresh();
     refresh.watch(this, [this] { this->refresh(); });
 }
 
 void SettingsSleepHotkeyRow::refresh() {
-    recorder_->setState(QString::fromStdString(SleepHotkeyStandIn::summary(model_)),
-                        SleepHotkeyStandIn::isRecording(model_));
-    updateVisible(clear_, SleepHotkeyStandIn::configured(model_));
+    recorder_->setState(QString::fromStdString(model_.sleepHotkeySummary()),
+                        model_.isRecordingSleepHotkey());
+    updateVisible(clear_, model_.sleepHotkeyConfigured());
 }
 
 }  // namespace nuvek

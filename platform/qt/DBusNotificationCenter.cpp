@@ -17,14 +17,24 @@ using TextMap = QMap<QString, QString>;
 
 struct DBusNotificationCenter::Shared {
     QDBusConnection bus;
+    // A unique connection name (":1.42") is never handed out twice by one bus daemon, so its
+    // process stays the same: asking once spares a blocking round trip per signal.
+    std::map<QString, pid_t> pidByConnection;
 
-    std::optional<pid_t> pidOf(const QString& sender) const {
+    std::optional<pid_t> pidOf(const QString& sender) {
+        if (const auto known = pidByConnection.find(sender); known != pidByConnection.end())
+            return known->second;
         QDBusConnectionInterface* daemon = bus.interface();
         if (!daemon) return std::nullopt;
         const auto pid = daemon->servicePid(sender);
         if (!pid.isValid()) return std::nullopt;
+        // Senders come and go over a long session; a few are all that talk at any one time.
+        if (pidByConnection.size() >= maxRememberedSenders) pidByConnection.clear();
+        pidByConnection.emplace(sender, static_cast<pid_t>(pid.value()));
         return static_cast<pid_t>(pid.value());
     }
+
+    static constexpr std::size_t maxRememberedSenders = 32;
 };
 
 namespace {

@@ -204,6 +204,18 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({12, 7}, {12, 16.5}));
          c.stroke(arrowHead({12, 16.5}, {0, 1}, 3.6));
      }},
+    {"arrow.down.circle.fill",
+     [](Canvas& c) {
+         QPainterPath arrow = line({12, 6.5}, {12, 17});
+         arrow.addPath(arrowHead({12, 17}, {0, 1}, 4.5));
+         c.fill(circle({12, 12}, 10).subtracted(outline(arrow, 2.2)));
+     }},
+    {"arrow.up.circle.fill",
+     [](Canvas& c) {
+         QPainterPath arrow = line({12, 17.5}, {12, 7});
+         arrow.addPath(arrowHead({12, 7}, {0, -1}, 4.5));
+         c.fill(circle({12, 12}, 10).subtracted(outline(arrow, 2.2)));
+     }},
     {"arrow.up.left.and.arrow.down.right",
      [](Canvas& c) {
          c.stroke(line({5, 5}, {10.5, 10.5}));
@@ -214,6 +226,15 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
     {"bolt.fill",
      [](Canvas& c) {
          c.fill(polygon({{13.5, 2}, {5, 13.5}, {11, 13.5}, {9.5, 22}, {19, 9.5}, {12.8, 9.5}}));
+     }},
+    {"bubble.left.and.text.bubble.right.fill",
+     [](Canvas& c) {
+         c.fill(rounded(2, 3, 12, 9, 3).united(polygon({{4, 11}, {4, 14.5}, {8, 11}})), 0.55);
+         QPainterPath text = line({13.5, 12.5}, {18.5, 12.5});
+         text.addPath(line({13.5, 15.2}, {17, 15.2}));
+         const QPainterPath right =
+             rounded(10, 9, 12, 9.5, 3).united(polygon({{20, 17.5}, {20, 21}, {16.5, 17.5}}));
+         c.fill(right.subtracted(outline(text, 1.5)));
      }},
     {"checkmark", [](Canvas& c) { c.stroke(checkPath(), 2.6); }},
     {"checkmark.circle.fill",
@@ -232,6 +253,36 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(2.5, 4, 19, 12.5, 2));
          c.stroke(line({12, 16.5}, {12, 20}));
          c.stroke(line({8, 20.5}, {16, 20.5}));
+     }},
+    {"doc.on.clipboard",
+     [](Canvas& c) {
+         c.stroke(rounded(5, 4, 14, 17.5, 2.5), 1.8);
+         c.fill(rounded(9, 2.5, 6, 3.5, 1.2));
+         c.stroke(line({8.5, 11}, {15.5, 11}), 1.5, 0.7);
+         c.stroke(line({8.5, 14.5}, {15.5, 14.5}), 1.5, 0.7);
+         c.stroke(line({8.5, 18}, {13, 18}), 1.5, 0.7);
+     }},
+    {"doc.on.doc",
+     [](Canvas& c) {
+         const QPainterPath front = rounded(8.5, 7, 11.5, 14.5, 2);
+         c.fill(outline(rounded(4.5, 3, 11.5, 14.5, 2), 1.8)
+                    .subtracted(rounded(7, 5.5, 14.5, 17.5, 3)));
+         c.stroke(front, 1.8);
+     }},
+    {"doc.on.doc.fill",
+     [](Canvas& c) {
+         c.fill(outline(rounded(4.5, 3, 11.5, 14.5, 2), 1.8)
+                    .subtracted(rounded(7, 5.5, 14.5, 17.5, 3)));
+         c.fill(rounded(8.5, 7, 11.5, 14.5, 2));
+     }},
+    {"doc.text.magnifyingglass",
+     [](Canvas& c) {
+         c.stroke(polyline({{18.5, 10.5}, {18.5, 7}, {14, 2.5}, {5, 2.5}, {5, 21.5}, {11, 21.5}}),
+                  1.8);
+         c.stroke(line({8, 8}, {13, 8}), 1.4, 0.7);
+         c.stroke(line({8, 11.5}, {12, 11.5}), 1.4, 0.7);
+         c.stroke(circle({15.5, 15.5}, 3.5), 1.8);
+         c.stroke(line({18, 18}, {21, 21}), 2.2);
      }},
     {"escape",
      [](Canvas& c) {
@@ -261,6 +312,11 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(polyline({{7, 11.5}, {12, 9}, {17, 11.5}}));
          c.stroke(polyline({{9, 21.5}, {12, 15}, {15, 21.5}}));
      }},
+    {"folder",
+     [](Canvas& c) {
+         c.stroke(polygon({{3, 5.5}, {9.5, 5.5}, {11.5, 8}, {21, 8}, {21, 19}, {3, 19}}), 1.8);
+         c.stroke(line({3, 10.5}, {21, 10.5}), 1.4, 0.6);
+     }},
     {"folder.badge.plus",
      [](Canvas& c) {
          c.stroke(polygon({{2.5, 6}, {8.5, 6}, {10.5, 8}, {19, 8}, {19, 19}, {2.5, 19}}));
@@ -284,6 +340,23 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
      [](Canvas& c) {
          c.fill(gearPath(8, 10.5, 8.3).subtracted(circle({12, 12}, 3.2)));
      }},
+    {"infinity",
+     [](Canvas& c) {
+         // The lemniscate of Bernoulli, eight units across each loop.
+         QPainterPath path;
+         constexpr int steps = 96;
+         for (int i = 0; i <= steps; ++i) {
+             const double t = 2 * std::numbers::pi * i / steps;
+             const double d = 1 + std::sin(t) * std::sin(t);
+             const QPointF point(12 + 9 * std::cos(t) / d, 12 + 9 * std::sin(t) * std::cos(t) / d);
+             if (i == 0) {
+                 path.moveTo(point);
+             } else {
+                 path.lineTo(point);
+             }
+         }
+         c.stroke(path, 2.2);
+     }},
     {"info.circle",
      [](Canvas& c) {
          c.stroke(circle({12, 12}, 9.5));
@@ -300,6 +373,19 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(2, 4, 17, 12, 2.5), 1.8);
          for (int i = 0; i < 3; ++i) c.fill(circle({14 + i * 3.5, 20}, 1.4));
      }},
+    {"lock.shield",
+     [](Canvas& c) {
+         QPainterPath shield({12, 2.5});
+         shield.lineTo(19.5, 5.5);
+         shield.lineTo(19.5, 11);
+         shield.cubicTo(19.5, 16, 16, 19.5, 12, 21.5);
+         shield.cubicTo(8, 19.5, 4.5, 16, 4.5, 11);
+         shield.lineTo(4.5, 5.5);
+         shield.closeSubpath();
+         c.stroke(shield, 1.8);
+         c.fill(rounded(9, 11.5, 6, 5, 1));
+         c.stroke(arc({12, 11.5}, 2, 0, 180), 1.5);
+     }},
     {"magnifyingglass",
      [](Canvas& c) {
          c.stroke(circle({10, 10}, 6.5), 2.2);
@@ -310,6 +396,19 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(circle({12, 12}, 10), 1.8, 0.55);
          c.stroke(circle({11, 11}, 3.8), 1.9);
          c.stroke(line({13.8, 13.8}, {16.8, 16.8}), 2.2);
+     }},
+    {"memorychip.fill",
+     [](Canvas& c) {
+         QPainterPath pins;
+         for (int i = 0; i < 3; ++i) {
+             const double at = 8.5 + i * 3.5;
+             pins.addPath(line({at, 2.5}, {at, 5}));
+             pins.addPath(line({at, 19}, {at, 21.5}));
+             pins.addPath(line({2.5, at}, {5, at}));
+             pins.addPath(line({19, at}, {21.5, at}));
+         }
+         c.stroke(pins, 1.5);
+         c.fill(rounded(5, 5, 14, 14, 2.5).subtracted(rounded(9, 9, 6, 6, 1)));
      }},
     {"mic.fill",
      [](Canvas& c) {
@@ -333,6 +432,13 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.fill(rounded(6, 4.5, 4, 15, 1.2));
          c.fill(rounded(14, 4.5, 4, 15, 1.2));
      }},
+    {"photo.on.rectangle.angled",
+     [](Canvas& c) {
+         c.stroke(polygon({{2.5, 7}, {15, 3.5}, {16.2, 7}}), 1.5, 0.55);
+         c.stroke(rounded(5, 7.5, 16.5, 12.5, 2), 1.8);
+         c.stroke(polyline({{7.5, 17.5}, {11.5, 13}, {14, 15.5}, {16, 13.5}, {19, 17.5}}), 1.5);
+         c.fill(circle({16.5, 10.8}, 1.4));
+     }},
     {"play.fill",
      [](Canvas& c) {
          c.fill(polygon({{7, 4.5}, {19, 12}, {7, 19.5}}));
@@ -340,6 +446,11 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
     {"plus",
      [](Canvas& c) {
          c.stroke(plusPath({12, 12}, 7.5), 2.4);
+     }},
+    {"power",
+     [](Canvas& c) {
+         c.stroke(arc({12, 13}, 7.5, 60, -300), 2.2);
+         c.stroke(line({12, 3}, {12, 11.5}), 2.2);
      }},
     {"puzzlepiece.extension", [](Canvas& c) { c.stroke(puzzlePath(), 1.8); }},
     {"puzzlepiece.extension.fill", [](Canvas& c) { c.fill(puzzlePath()); }},
@@ -434,6 +545,12 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({12, 14}, {16.5, 8.5}), 2.2);
          c.fill(circle({12, 14}, 1.8));
      }},
+    {"square.and.arrow.down",
+     [](Canvas& c) {
+         c.stroke(polyline({{8.5, 9}, {5, 9}, {5, 21}, {19, 21}, {19, 9}, {15.5, 9}}), 1.8);
+         c.stroke(line({12, 2.5}, {12, 15}), 2);
+         c.stroke(arrowHead({12, 15}, {0, 1}, 3.8), 2);
+     }},
     {"square.grid.2x2",
      [](Canvas& c) {
          for (const QPointF at : {QPointF(3, 3), QPointF(13, 3), QPointF(3, 13), QPointF(13, 13)}) {
@@ -465,6 +582,14 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({8.5, 4}, {15.5, 4}), 2);
          c.stroke(line({8.5, 20}, {15.5, 20}), 2);
      }},
+    {"timer",
+     [](Canvas& c) {
+         c.stroke(circle({12, 13.5}, 8), 1.9);
+         c.stroke(line({12, 13.5}, {12, 9}), 2);
+         c.stroke(line({10, 2.8}, {14, 2.8}), 2);
+         c.stroke(line({12, 3}, {12, 5.5}), 1.8);
+         c.stroke(line({18.2, 6.8}, {19.6, 5.4}), 1.8);
+     }},
     {"trash",
      [](Canvas& c) {
          c.stroke(line({4, 6.5}, {20, 6.5}), 1.8);
@@ -474,6 +599,11 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({13.8, 10}, {13.6, 17}), 1.4, 0.55);
      }},
     {"xmark", [](Canvas& c) { c.stroke(xPath(6), 2.4); }},
+    {"xmark.circle",
+     [](Canvas& c) {
+         c.stroke(circle({12, 12}, 9.5), 1.8);
+         c.stroke(xPath(8.5), 2);
+     }},
     {"xmark.circle.fill",
      [](Canvas& c) {
          c.fill(circle({12, 12}, 10).subtracted(outline(xPath(8.3), 2.2)));

@@ -69,6 +69,17 @@ TEST_F(Page, ScanningWinsThenTheEmptyTextFollowsTheRawQuery) {
     }
 }
 
+TEST_F(Page, ARepeatedIDIsShownOnceAndTheCardsAfterItKeepTheirOwnApplications) {
+    // Two bundles can claim one identifier; the catalogue keeps both, the page one card.
+    AppModel& m = modelWith({app("Alpha", "com.example.same"), app("Beta", "com.example.same"),
+                             app("Gamma", "com.example.gamma")});
+    auto page = showPage(m);
+    ASSERT_EQ(page->cards().size(), 2u);
+    EXPECT_EQ(page->cards()[0]->app().name, "Alpha");
+    EXPECT_EQ(page->cards()[1]->app().name, "Gamma");
+    EXPECT_EQ(page->cards()[1]->app().id, "com.example.gamma");
+}
+
 TEST_F(Page, ShowsAtMostEightyCardsWhileTheCounterCountsTheCatalogue) {
     AppModel& m = modelWith(numberedApps(81), {});
     m.items = std::vector<ShortcutItem>{hotkeyFor(m.launcherApps->at(5))};

@@ -2,6 +2,9 @@
 
 #include <QScrollArea>
 
+#include <string_view>
+#include <unordered_set>
+
 #include "AppModel.h"
 #include "launcher/views/LauncherUtilityCard.h"
 
@@ -18,6 +21,17 @@ LauncherResults LauncherResults::read(const AppModel& model, std::size_t limit) 
     results.apps = listed(model, limit);
     results.utility = model.launcherUtilityItem();
     return results;
+}
+
+std::vector<std::size_t> firstOfEachID(const std::vector<LauncherApp>& apps) {
+    std::vector<std::size_t> positions;
+    positions.reserve(apps.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(apps.size());
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        if (seen.insert(apps[i].id).second) positions.push_back(i);
+    }
+    return positions;
 }
 
 void showUtilityCard(LauncherUtilityCard*& card, const std::optional<LauncherUtilityItem>& item,

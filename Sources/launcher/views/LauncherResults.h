@@ -38,14 +38,21 @@ struct LauncherResults {
 void showUtilityCard(LauncherUtilityCard*& card, const std::optional<LauncherUtilityItem>& item,
                      bool compact, const std::function<void()>& action, QWidget* parent);
 
+// The positions in `apps` of the first entry of each id, in order: the entries the keyed views
+// show, one per application.
+std::vector<std::size_t> firstOfEachID(const std::vector<LauncherApp>& apps);
+
 // Hands each listed application's view its application and hot-key status, building views only
-// for applications that appear.
+// for applications that appear. A repeated id is shown once, where it first appears, and the
+// views after it still get their own applications.
 template <class View, class Make>
 const std::vector<View*>& showApps(LauncherKeyedViews<View>& views, const AppModel& model,
                                    const std::vector<LauncherApp>& apps, Make make) {
     const auto& shown = views.sync(apps, make);
     const std::vector<LauncherAppStatus> statuses = LauncherAppStatus::read(model, apps);
-    for (std::size_t i = 0; i < shown.size(); ++i) shown[i]->setState(apps[i], statuses[i]);
+    const std::vector<std::size_t> served = firstOfEachID(apps);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setState(apps[served[i]], statuses[served[i]]);
     return shown;
 }
 

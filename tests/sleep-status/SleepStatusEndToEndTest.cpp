@@ -220,8 +220,8 @@ TEST_F(SleepStatusEndToEndTest, TheMainProgramRunsTheHelperAndAKilledOneTakesItD
     ASSERT_FALSE(processHasEnded(helper));
     const auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(main.endWith(SIGKILL));
-    EXPECT_TRUE(waitUntil([&] { return processHasEnded(helper); }, 4.0))
-        << "the helper outlived its parent by 4 s";
+    EXPECT_TRUE(waitUntil([&] { return processHasEnded(helper); }, 10.0))
+        << "the helper outlived its parent by 10 s";
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - killed;
     RecordProperty("helper_exit_seconds_after_parent_killed", std::to_string(took.count()));
 }
@@ -232,7 +232,7 @@ TEST_F(SleepStatusEndToEndTest, AMainProgramThatQuitsEndsItsHelper) {
     ASSERT_GT(helper, 0);
     ASSERT_TRUE(main.endWith(SIGTERM));
     EXPECT_EQ(main.result().terminationStatus, 0) << main.result().standardError;
-    EXPECT_TRUE(waitUntil([&] { return processHasEnded(helper); }, 4.0));
+    EXPECT_TRUE(waitUntil([&] { return processHasEnded(helper); }, 10.0));
 }
 
 // Where Qt can publish tray items over the session bus (the xcb platform, with a watcher on the

@@ -210,6 +210,21 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          arrow.addPath(arrowHead({12, 17}, {0, 1}, 4.5));
          c.fill(circle({12, 12}, 10).subtracted(outline(arrow, 2.2)));
      }},
+    {"arrow.down.doc.fill",
+     [](Canvas& c) {
+         QPainterPath arrow = line({12, 8}, {12, 17});
+         arrow.addPath(arrowHead({12, 17}, {0, 1}, 3.5));
+         c.fill(polygon({{5, 2.5}, {14, 2.5}, {19, 7.5}, {19, 21.5}, {5, 21.5}})
+                    .subtracted(outline(arrow, 2)));
+     }},
+    {"arrow.up.arrow.down.circle.fill",
+     [](Canvas& c) {
+         QPainterPath arrows = line({9, 17}, {9, 7});
+         arrows.addPath(arrowHead({9, 7}, {0, -1}, 3));
+         arrows.addPath(line({15, 7}, {15, 17}));
+         arrows.addPath(arrowHead({15, 17}, {0, 1}, 3));
+         c.fill(circle({12, 12}, 10).subtracted(outline(arrows, 1.9)));
+     }},
     {"arrow.up.circle.fill",
      [](Canvas& c) {
          QPainterPath arrow = line({12, 17.5}, {12, 7});
@@ -223,6 +238,12 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({19, 19}, {13.5, 13.5}));
          c.stroke(polyline({{19, 13.5}, {19, 19}, {13.5, 19}}));
      }},
+    {"arrow.up.right.square",
+     [](Canvas& c) {
+         c.stroke(rounded(3, 3, 18, 18, 4), 1.8);
+         c.stroke(line({8.5, 15.5}, {15.5, 8.5}), 2);
+         c.stroke(polyline({{10, 8.5}, {15.5, 8.5}, {15.5, 14}}), 2);
+     }},
     {"bolt.fill",
      [](Canvas& c) {
          c.fill(polygon({{13.5, 2}, {5, 13.5}, {11, 13.5}, {9.5, 22}, {19, 9.5}, {12.8, 9.5}}));
@@ -235,6 +256,29 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          const QPainterPath right =
              rounded(10, 9, 12, 9.5, 3).united(polygon({{20, 17.5}, {20, 21}, {16.5, 17.5}}));
          c.fill(right.subtracted(outline(text, 1.5)));
+     }},
+    {"camera.viewfinder",
+     [](Canvas& c) {
+         c.stroke(polyline({{3, 8}, {3, 3}, {8, 3}}), 1.8);
+         c.stroke(polyline({{16, 3}, {21, 3}, {21, 8}}), 1.8);
+         c.stroke(polyline({{21, 16}, {21, 21}, {16, 21}}), 1.8);
+         c.stroke(polyline({{8, 21}, {3, 21}, {3, 16}}), 1.8);
+         c.stroke(rounded(6.5, 8.5, 11, 8, 2), 1.6);
+         c.stroke(polyline({{9.5, 8.5}, {10.5, 7}, {13.5, 7}, {14.5, 8.5}}), 1.4);
+         c.stroke(circle({12, 12.5}, 2.2), 1.5);
+     }},
+    {"capslock.fill",
+     [](Canvas& c) {
+         c.fill(polygon({{12, 2.5}, {21, 12}, {16, 12}, {16, 16}, {8, 16}, {8, 12}, {3, 12}}));
+         c.fill(rect(8, 18, 8, 3));
+     }},
+    {"character.cursor.ibeam",
+     [](Canvas& c) {
+         c.stroke(polyline({{2.5, 18}, {7, 6}, {11.5, 18}}), 1.9);
+         c.stroke(line({4.3, 14}, {9.7, 14}), 1.7);
+         c.stroke(line({17, 4}, {17, 20}), 1.8);
+         c.stroke(line({14.5, 4}, {19.5, 4}), 1.6);
+         c.stroke(line({14.5, 20}, {19.5, 20}), 1.6);
      }},
     {"checkmark", [](Canvas& c) { c.stroke(checkPath(), 2.6); }},
     {"checkmark.circle.fill",
@@ -340,6 +384,22 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
      [](Canvas& c) {
          c.fill(gearPath(8, 10.5, 8.3).subtracted(circle({12, 12}, 3.2)));
      }},
+    {"hand.tap.fill",
+     [](Canvas& c) {
+         c.stroke(arc({10, 7}, 4.5, 0, 180), 1.5, 0.6);
+         QPainterPath hand = rounded(8, 5.5, 4, 11, 2);
+         hand = hand.united(rounded(8, 11, 11, 10.5, 3.5));
+         hand = hand.united(rounded(4.5, 12, 5, 4, 2));
+         c.fill(hand);
+     }},
+    {"hourglass",
+     [](Canvas& c) {
+         c.stroke(line({6, 3}, {18, 3}), 1.9);
+         c.stroke(line({6, 21}, {18, 21}), 1.9);
+         c.stroke(polyline({{7.5, 3}, {7.5, 6}, {12, 12}, {7.5, 18}, {7.5, 21}}), 1.7);
+         c.stroke(polyline({{16.5, 3}, {16.5, 6}, {12, 12}, {16.5, 18}, {16.5, 21}}), 1.7);
+         c.fill(polygon({{9, 19.5}, {12, 15.5}, {15, 19.5}}), 0.7);
+     }},
     {"infinity",
      [](Canvas& c) {
          // The lemniscate of Bernoulli, eight units across each loop.
@@ -373,6 +433,7 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(2, 4, 17, 12, 2.5), 1.8);
          for (int i = 0; i < 3; ++i) c.fill(circle({14 + i * 3.5, 20}, 1.4));
      }},
+    {"keyboard.fill", [](Canvas& c) { c.fill(keyboardBody().subtracted(keyboardKeys())); }},
     {"lock.shield",
      [](Canvas& c) {
          QPainterPath shield({12, 2.5});
@@ -421,6 +482,10 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(2.5, 5, 19, 14, 3));
          c.stroke(line({8, 12}, {16, 12}), 2.2);
      }},
+    {"moon.fill",
+     [](Canvas& c) {
+         c.fill(circle({11, 12}, 8.5).subtracted(circle({16, 7.5}, 7)));
+     }},
     {"moon.zzz.fill",
      [](Canvas& c) {
          c.fill(moonPath());
@@ -438,6 +503,10 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(5, 7.5, 16.5, 12.5, 2), 1.8);
          c.stroke(polyline({{7.5, 17.5}, {11.5, 13}, {14, 15.5}, {16, 13.5}, {19, 17.5}}), 1.5);
          c.fill(circle({16.5, 10.8}, 1.4));
+     }},
+    {"play.circle.fill",
+     [](Canvas& c) {
+         c.fill(circle({12, 12}, 10).subtracted(polygon({{9.5, 7.5}, {16.5, 12}, {9.5, 16.5}})));
      }},
     {"play.fill",
      [](Canvas& c) {
@@ -487,6 +556,12 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
          c.fill(rounded(2.5, 4, 19, 16, 3).intersected(rect(12, 0, 12, 24)));
      }},
+    {"rectangle.stack.fill",
+     [](Canvas& c) {
+         c.fill(rounded(7, 3, 10, 2, 1), 0.45);
+         c.fill(rounded(5, 6, 14, 2.2, 1), 0.7);
+         c.fill(rounded(3, 9.5, 18, 11.5, 2.5));
+     }},
     {"rectangle.tophalf.filled",
      [](Canvas& c) {
          c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
@@ -527,6 +602,19 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({10, 11}, {14, 11}), 1.6, 0.55);
          c.stroke(line({10, 14.5}, {14, 14.5}), 1.6, 0.55);
      }},
+    {"scroll.fill",
+     [](Canvas& c) {
+         QPainterPath mouse = rounded(6.5, 2.5, 11, 19, 5.5);
+         c.fill(mouse.subtracted(outline(line({12, 6.5}, {12, 10}), 2)));
+     }},
+    {"shippingbox",
+     [](Canvas& c) {
+         c.stroke(polygon({{12, 2.5}, {20.5, 7}, {20.5, 17}, {12, 21.5}, {3.5, 17}, {3.5, 7}}),
+                  1.8);
+         c.stroke(polyline({{3.5, 7}, {12, 11.5}, {20.5, 7}}), 1.6);
+         c.stroke(line({12, 11.5}, {12, 21.5}), 1.6);
+         c.stroke(line({7.8, 4.8}, {16.2, 9.2}), 1.4, 0.6);
+     }},
     {"sidebar.leading",
      [](Canvas& c) {
          c.stroke(rounded(2.5, 4, 19, 16, 3), 1.8);
@@ -538,6 +626,12 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
      [](Canvas& c) {
          c.fill(fourPointStar({10, 12}, 9, 1.6));
          c.fill(fourPointStar({18.5, 5.5}, 4, 0.8), 0.7);
+     }},
+    {"speaker.wave.2.fill",
+     [](Canvas& c) {
+         c.fill(polygon({{2.5, 9}, {6.5, 9}, {11.5, 4.5}, {11.5, 19.5}, {6.5, 15}, {2.5, 15}}));
+         c.stroke(arc({12, 12}, 4, -45, 90), 1.8);
+         c.stroke(arc({12, 12}, 8, -45, 90), 1.8);
      }},
     {"speedometer",
      [](Canvas& c) {
@@ -575,6 +669,14 @@ constexpr std::pair<std::string_view, Drawing> table[] = {
          c.stroke(line({3, 11}, {12, 11}), 2);
          c.stroke(line({3, 16}, {10, 16}), 2, 0.55);
          c.stroke(plusPath({17.5, 15.5}, 4), 2.2);
+     }},
+    {"text.bubble.fill",
+     [](Canvas& c) {
+         QPainterPath text = line({8, 9}, {16, 9});
+         text.addPath(line({8, 12.5}, {13.5, 12.5}));
+         const QPainterPath bubble =
+             rounded(2.5, 3.5, 19, 14, 4).united(polygon({{6, 16}, {6, 21}, {11, 17}}));
+         c.fill(bubble.subtracted(outline(text, 1.7)));
      }},
     {"text.cursor",
      [](Canvas& c) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdlib>
 
 #include "support/ui/UiFixture.h"
 #include "ui/ContinuousShape.h"
@@ -47,6 +50,21 @@ TEST(SystemSymbolsTest, EveryNameDrawsAndAnUnknownNameGetsAPlaceholder) {
     }
     EXPECT_FALSE(SystemSymbols::has("no.such.symbol"));
     EXPECT_FALSE(SystemSymbols::pixmap("no.such.symbol", Qt::black, 24).isNull());
+
+    // For a person drawing symbols: every drawing at 48 points, ten a row, in table order.
+    if (const char* folder = std::getenv("NUVEK_SCREENSHOT_DIR")) {
+        const auto names = SystemSymbols::names();
+        const int rows = int(names.size() + 9) / 10;
+        QImage sheet(10 * 56, rows * 56, QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QRectF box(int(i % 10) * 56 + 4, int(i / 10) * 56 + 4, 48, 48);
+            SystemSymbols::paint(painter, names[i], box, Qt::black);
+        }
+        painter.end();
+        EXPECT_TRUE(sheet.save(QString::fromLocal8Bit(folder) + "/symbols.png"));
+    }
 }
 
 TEST(Controls, IconBadgeWithDefaultsIsAFilledSquareWithAWhiteSymbolAndATintedShadow) {

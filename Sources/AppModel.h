@@ -29,6 +29,7 @@
 #include "launcher/LauncherUninstallResidual.h"
 #include "launcher/LauncherUtilityItem.h"
 #include "phrases/PhraseItem.h"
+#include "plugins/OptimizationBatchItem.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/Expected.h"
 #include "platform/InputEvent.h"
@@ -371,6 +372,27 @@ class AppModel final {
     std::size_t pluginCenterItemCount() const;
     // The number of built-in optimisation batches of the plug-in centre.
     static std::size_t defaultOptimizationItemCount();
+
+    // ---- the plug-in centre's optimisation batches
+    // The catalogue in the script profile of this system, the Caps Lock batch naming this
+    // program's own executable; built once, on first use, for the whole run.
+    static const std::vector<OptimizationBatchItem>& defaultOptimizationItems();
+    const std::vector<OptimizationBatchItem>& optimizationItems() const;
+    // Runs the one batch in the background; a request while a run is under way does nothing,
+    // not even to the status line. The outcome reaches the status line.
+    void runOptimizationItem(const OptimizationBatchItem& item);
+    // Creates the batch folder (a failure is ignored) and opens it.
+    void openOptimizationFolder();
+    // The stored selection's batches in catalogue order, and what no control calls yet: running
+    // them as one script, writing them into a double-clickable command file, the script text,
+    // and the selection setters (each stores the selection).
+    std::vector<OptimizationBatchItem> selectedOptimizationItems() const;
+    void runOptimizationNow();
+    void generateOptimizationCommandFile();
+    std::string generatedOptimizationScriptPreview() const;
+    void setOptimizationSelected(const std::string& id, bool selected);
+    void selectAllOptimizations();
+    void resetRecommendedOptimizations();
 
     // ---- the recommended-configuration import and the stored batch selection
     // Starts the import on its own queue and returns at once; a second call while one runs
@@ -794,6 +816,10 @@ class AppModel final {
     void storeRestoreFrames(const std::map<std::string, std::string>& frames);
     double primaryDisplayHeight() const;
     PluginShellCommand pluginShellCommand(std::string_view target);
+
+    // ---- the optimisation batches
+    void runOptimizationItems(const std::vector<OptimizationBatchItem>& batches,
+                              const std::string& statusPrefix);
 
     // ---- the recommended-configuration import
     void finishKemoConfigImport(const KemoConfigImportResult& result);

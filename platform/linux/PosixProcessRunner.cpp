@@ -119,11 +119,16 @@ Expected<Spawned> spawn(const ProcessRequest& request, bool capture, bool detach
         if (::pipe2(out, O_CLOEXEC) != 0) return startError(request.executable, errno);
         spawned.output = FileDescriptor(out[0]);
         outputWrite = FileDescriptor(out[1]);
-        if (::pipe2(err, O_CLOEXEC) != 0) return startError(request.executable, errno);
-        spawned.error = FileDescriptor(err[0]);
-        errorWrite = FileDescriptor(err[1]);
         posix_spawn_file_actions_adddup2(actions.get(), outputWrite.get(), STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(actions.get(), errorWrite.get(), STDERR_FILENO);
+        if (request.errorIntoOutput) {
+            // One pipe for both: the order of the lines is the order they were written.
+            posix_spawn_file_actions_adddup2(actions.get(), outputWrite.get(), STDERR_FILENO);
+        } else {
+            if (::pipe2(err, O_CLOEXEC) != 0) return startError(request.executable, errno);
+            spawned.error = FileDescriptor(err[0]);
+            errorWrite = FileDescriptor(err[1]);
+            posix_spawn_file_actions_adddup2(actions.get(), errorWrite.get(), STDERR_FILENO);
+        }
     }
     if (detached) {
         posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -218,9 +223,9 @@ std::optional<ProcessResult> collect(Spawned spawned, std::optional<SteadyTime> 
                                      bool keepOutput, int stopFd) {
     ProcessResult result;
     ::fcntl(spawned.output.get(), F_SETFL, O_NONBLOCK);
-    ::fcntl(spawned.error.get(), F_SETFL, O_NONBLOCK);
+    if (spawned.error.get() >= 0) ::fcntl(spawned.error.get(), F_SETFL, O_NONBLOCK);
     const FileDescriptor exited = exitDescriptor(spawned.pid);
-    bool outputOpen = true, errorOpen = true;
+    bool outputOpen = true, errorOpen = spawned.error.get() >= 0;
     int status = 0;
     std::optional<SteadyTime> killAt;
 

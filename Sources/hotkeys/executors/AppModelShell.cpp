@@ -6,6 +6,7 @@
 #include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/InstallerScripts.h"
 
 // Shell rules: a command run by a login Z shell, or a script plug-in from the application's
 // resources run by bash, with a one-line feedback in the status line when it ends.
@@ -22,17 +23,27 @@ std::string displayName(std::string_view target) {
     return "脚本";
 }
 
-// The path between single quotes for the shell, each quote inside written as '\''.
-std::string singleQuoted(const std::string& path) {
-    std::string quoted = "'";
-    for (char c : path) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
+// A plug-in name is a bare file name inside the Plugins folder: an imported rule file may carry
+// any text, and none of it may reach a script elsewhere.
+bool isBareFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// The script the name resolves to, when it exists and, with every link followed, still lies
+// inside the folder.
+std::optional<std::filesystem::path> pluginScript(const std::filesystem::path& folder,
+                                                  std::string_view name) {
+    if (!isBareFileName(name)) return std::nullopt;
+    const std::filesystem::path script = folder / std::filesystem::path(name);
+    std::error_code error;
+    if (!std::filesystem::exists(script, error)) return std::nullopt;
+    const auto realFolder = std::filesystem::canonical(folder, error);
+    if (error) return std::nullopt;
+    const auto realScript = std::filesystem::canonical(script, error);
+    if (error || realScript.parent_path() != realFolder) return std::nullopt;
+    if (!std::filesystem::is_regular_file(realScript, error)) return std::nullopt;
+    return script;
 }
 
 }  // namespace
@@ -69,13 +80,9 @@ PluginShellCommand AppModel::pluginShellCommand(std::string_view target) {
         statusMessage = "脚本插件名称为空。";
         return {Kind::emptyName, {}};
     }
-    const auto folder = bundledPluginDirectoryURL();
-    if (folder) {
-        // Appended as a component, also when the name starts with a slash.
-        const std::filesystem::path script(folder->native() + "/" + name);
-        std::error_code error;
-        if (std::filesystem::exists(script, error)) {
-            return {Kind::command, "bash " + singleQuoted(script.native())};
+    if (const auto folder = bundledPluginDirectoryURL()) {
+        if (const auto script = pluginScript(*folder, name)) {
+            return {Kind::command, "bash " + shellQuoted(script->native())};
         }
     }
     statusMessage = "没有找到脚本插件：" + name;

@@ -23,6 +23,9 @@ struct ProcessRequest {
     // Read the child's streams but keep nothing: for long-running children whose output nobody
     // needs (the result's two texts stay empty).
     bool discardOutput = false;
+    // Standard error goes into the standard-output pipe, so that the result's standardOutput
+    // holds both streams in the order they were written (standardError stays empty).
+    bool errorIntoOutput = false;
 };
 
 struct ProcessResult {

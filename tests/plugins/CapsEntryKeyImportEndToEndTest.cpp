@@ -8,6 +8,7 @@
 #include "platform/linux/PosixProcessRunner.h"
 #include "plugins/KemoConfigImporter.h"
 #include "support/TemporaryFolder.h"
+#include "support/plugins/SandboxedProgramEnvironment.h"
 
 namespace nuvek::test {
 namespace {
@@ -24,13 +25,7 @@ class CapsEntryKeyImportEndToEndTest : public ::testing::Test {
         ProcessRequest request;
         request.executable = program.string();
         request.arguments = std::move(arguments);
-        request.extraEnvironment = {
-            {"HOME", paths.home.string()},
-            {"NUVEK_APPLICATIONS_DIR", paths.applications.string()},
-            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvek-bus"},
-            {"DISPLAY", ""},
-            {"WAYLAND_DISPLAY", ""},
-            {"QT_QPA_PLATFORM", ""}};
+        request.extraEnvironment = sandboxedProgramEnvironment(paths);
         auto result = PosixProcessRunner().run(request, 60);
         EXPECT_TRUE(result) << result.error().description;
         return result ? *result : ProcessResult{};

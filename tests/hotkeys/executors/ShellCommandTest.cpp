@@ -88,12 +88,12 @@ TEST_F(ShellCommandTest, PluginsRunFromTheResourcesFolderUnderTheirNames) {
     EXPECT_EQ(*model().statusMessage, "切换麦克风：麦克风已切换");
 
     EXPECT_EQ(run("plugin:mic-toggle.sh "), "脚本插件：麦克风已切换");
-    const auto script = plugin("it's here/run.sh", "echo quoted\n");
-    EXPECT_EQ(run("plugin:it's here/run.sh"), "脚本插件：quoted");
+    const auto script = plugin("it's here.sh", "echo quoted\n");
+    EXPECT_EQ(run("plugin:it's here.sh"), "脚本插件：quoted");
     EXPECT_EQ(processes->requests().back().arguments[1],
-              "bash '" + script.parent_path().parent_path().string() + "/it'\\''s here/run.sh'");
+              "bash '" + script.parent_path().string() + "/it'\\''s here.sh'");
     ASSERT_EQ(logged("shell_start").size(), 3u);
-    EXPECT_NE(logged("shell_start")[2].find("command=plugin:it's here/run.sh"), std::string::npos);
+    EXPECT_NE(logged("shell_start")[2].find("command=plugin:it's here.sh"), std::string::npos);
 }
 
 TEST_F(ShellCommandTest, MissingOrNamelessPluginStartsNothing) {

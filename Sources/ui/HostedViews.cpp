@@ -4,6 +4,7 @@
 
 #include "launcher/views/AppLauncherPanelView.h"
 #include "phrases/views/PhrasePanelView.h"
+#include "plugins/views/PluginCenterView.h"
 #include "settings/views/AboutPanelView.h"
 #include "settings/views/FeedbackRequestPanelView.h"
 #include "shell/ModuleNames.h"
@@ -19,6 +20,9 @@ QWidget* HostedViews::modulePage(std::string_view module, AppModel& model, Model
                                  QWidget* parent) {
     if (module == ModuleNames::phrases) return new PhrasePanelView(model, refresh, parent);
     if (module == ModuleNames::launcher) return new AppLauncherPanelView(model, refresh, parent);
+    if (module == ModuleNames::scriptPlugins) {
+        return new PluginCenterView(model, refresh, /*embedded=*/false, parent);
+    }
     if (module == ModuleNames::systemStatus)
         return new SystemStatusPanelView(model, refresh, parent);
     if (module == ModuleNames::about) {

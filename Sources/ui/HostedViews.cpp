@@ -4,6 +4,8 @@
 
 #include "launcher/views/AppLauncherPanelView.h"
 #include "phrases/views/PhrasePanelView.h"
+#include "platform/qt/QtAlerts.h"
+#include "plugins/views/OneClickOptimizePanelView.h"
 #include "plugins/views/PluginCenterView.h"
 #include "settings/views/AboutPanelView.h"
 #include "settings/views/FeedbackRequestPanelView.h"
@@ -20,6 +22,9 @@ QWidget* HostedViews::modulePage(std::string_view module, AppModel& model, Model
                                  QWidget* parent) {
     if (module == ModuleNames::phrases) return new PhrasePanelView(model, refresh, parent);
     if (module == ModuleNames::launcher) return new AppLauncherPanelView(model, refresh, parent);
+    if (module == ModuleNames::pluginCenter) {
+        return new OneClickOptimizePanelView(model, refresh, std::make_shared<QtAlerts>(), parent);
+    }
     if (module == ModuleNames::scriptPlugins) {
         return new PluginCenterView(model, refresh, /*embedded=*/false, parent);
     }

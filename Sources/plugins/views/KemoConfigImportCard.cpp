@@ -42,6 +42,7 @@ class ImportSymbolTile final : public QWidget {
 KemoConfigImportCard::KemoConfigImportCard(bool isImporting, std::function<void()> action,
                                            QWidget* parent)
     : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);

@@ -1,9 +1,9 @@
 #include "plugins/views/MouseScrollPresetButton.h"
 
-#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "plugins/views/TitleOverDetail.h"
 #include "ui/ContinuousShape.h"
 #include "ui/Theme.h"
 
@@ -14,14 +14,9 @@ namespace {
 constexpr int kHeight = 50;
 constexpr double kInset = 11;
 constexpr double kRadius = 10;
-constexpr double kLineSpacing = 3;
 
-QFont titleFont() {
-    return Theme::font(13, QFont::DemiBold);
-}
-
-QFont detailFont() {
-    return Theme::font(10, QFont::Medium);
+TitleOverDetail labelText() {
+    return {Theme::font(13, QFont::DemiBold), Theme::font(10, QFont::Medium)};
 }
 
 }  // namespace
@@ -48,8 +43,7 @@ QColor MouseScrollPresetButton::tint() const {
 }
 
 QSize MouseScrollPresetButton::sizeHint() const {
-    const double widest = std::max(QFontMetricsF(titleFont()).horizontalAdvance(text()),
-                                   QFontMetricsF(detailFont()).horizontalAdvance(detail_));
+    const double widest = labelText().width(text(), detail_);
     return {static_cast<int>(widest + 2 * kInset + 1), kHeight};
 }
 
@@ -77,21 +71,7 @@ void MouseScrollPresetButton::paintEvent(QPaintEvent*) {
     if (isDown()) painter.fillPath(shape, Theme::black(0.04));
 
     const QColor label = highlighted_ ? Theme::white() : tinted;
-    const QFontMetricsF titleMetrics(titleFont());
-    const QFontMetricsF detailMetrics(detailFont());
-    const double block = titleMetrics.height() + kLineSpacing + detailMetrics.height();
-    const double top = box.top() + (box.height() - block) / 2;
-    const QRectF textBox(box.left() + kInset, top, box.width() - 2 * kInset, block);
-    painter.setPen(label);
-    painter.setFont(titleFont());
-    painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     titleMetrics.elidedText(text(), Qt::ElideRight, textBox.width()));
-    painter.setFont(detailFont());
-    painter.drawText(QRectF(textBox.left(), textBox.top() + titleMetrics.height() + kLineSpacing,
-                            textBox.width(), detailMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     detailMetrics.elidedText(detail_, Qt::ElideRight, textBox.width()));
+    labelText().paint(painter, box.adjusted(kInset, 0, -kInset, 0), text(), label, detail_, label);
 }
 
 }  // namespace nuvek

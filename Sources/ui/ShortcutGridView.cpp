@@ -25,7 +25,7 @@ ShortcutGridView::ShortcutGridView(AppModel& model, ModelRefresh& refresh, QWidg
 
 bool ShortcutGridView::pageStandsAlone(const std::string& module) {
     return module == ModuleNames::phrases || module == ModuleNames::about ||
-           module == ModuleNames::systemStatus;
+           module == ModuleNames::systemStatus || module == ModuleNames::scriptPlugins;
 }
 
 void ShortcutGridView::refresh() {
@@ -45,7 +45,7 @@ void ShortcutGridView::showModule(const std::string& module) {
     }
     const bool table = module != ModuleNames::pluginCenter && module != ModuleNames::systemStatus &&
                        module != ModuleNames::launcher && module != ModuleNames::about &&
-                       module != ModuleNames::phrases;
+                       module != ModuleNames::phrases && module != ModuleNames::scriptPlugins;
     if (table) {
         page_ = new ShortcutTableView(model_, refresh_, module, this);
     } else {

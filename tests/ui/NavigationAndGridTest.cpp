@@ -5,6 +5,8 @@
 
 #include "launcher/views/AppLauncherPanelView.h"
 #include "phrases/views/PhrasePanelView.h"
+#include "plugins/views/OneClickOptimizePanelView.h"
+#include "plugins/views/PluginCenterView.h"
 #include "settings/views/AboutPanelView.h"
 #include "status/views/SystemStatusPanelView.h"
 #include "support/ui/UiFixture.h"
@@ -113,7 +115,7 @@ TEST_F(Views, RouterShowsEachModulesPageWithHeaderAndFooterWhereTheyBelong) {
         bool alone;
     };
     const Case cases[] = {
-        {"功能快捷键", true, false},  {"内置插件", true, false},  {"别的模块", true, false},
+        {"功能快捷键", true, false},  {"内置插件", false, true},  {"别的模块", true, false},
         {"App 启动器", false, false}, {"插件中心", false, false}, {"快捷短语", false, true},
         {"关于", false, true},        {"系统状态", false, true},
     };
@@ -133,6 +135,12 @@ TEST_F(Views, RouterShowsEachModulesPageWithHeaderAndFooterWhereTheyBelong) {
             EXPECT_NE(dynamic_cast<SystemStatusPanelView*>(grid.page()), nullptr);
         } else if (std::string_view(c.module) == ModuleNames::about) {
             EXPECT_NE(dynamic_cast<AboutPanelView*>(grid.page()), nullptr);
+        } else if (std::string_view(c.module) == ModuleNames::pluginCenter) {
+            EXPECT_NE(dynamic_cast<OneClickOptimizePanelView*>(grid.page()), nullptr);
+        } else if (std::string_view(c.module) == ModuleNames::scriptPlugins) {
+            auto* list = dynamic_cast<PluginCenterView*>(grid.page());
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(list->isEmbedded());
         } else {
             EXPECT_NE(dynamic_cast<ModulePlaceholder*>(grid.page()), nullptr) << c.module;
         }

@@ -21,6 +21,7 @@
 #include "plugins/views/WindowsClassicTabPluginCard.h"
 #include "shell/ModuleNames.h"
 #include "support/plugins-views/PluginViewsFixture.h"
+#include "support/plugins/HeldProcessRunner.h"
 #include "ui/GridHeaderView.h"
 #include "ui/HostedViews.h"
 #include "ui/controls/CapsuleLabel.h"
@@ -121,22 +122,34 @@ TEST_F(PluginCenterPage, SectionListsTheSixBatchesWithTheirDetailsAndRunsOne) {
     EXPECT_EQ(opener->openedPaths().back(), model().optimizationDirectoryURL);
 }
 
-// While a batch runs, every row waits in its busy look; afterwards all are idle
-// again.
-TEST_F(PluginCenterPage, EveryRowWaitsWhileABatchRuns) {
-    start();
-    auto& section = showSection();
-    model().isRunningOptimization = true;
-    settle();
+// A row runs its batch; while it runs every row waits in its busy look, and a click changes
+// nothing; when it ends all rows are idle again.
+TEST_F(PluginCenterPage, ARowRunsItsBatchAndEveryRowWaitsUntilItEnds) {
+    auto processes = std::make_shared<HeldProcessRunner>();
+    AppModelEnvironment env = environment();
+    env.processRunner = processes;
+    AppModel running(std::move(env));
+    ModelRefresh runningRefresh(running.objectWillChange);
+    DeploymentActionsSection section(running, runningRefresh, *alerts);
+    section.show();
+    flush();
+
+    QTest::mouseClick(section.rows()[0], Qt::LeftButton);
+    EXPECT_EQ(*running.statusMessage, "正在执行：触控板调取...");
+    ASSERT_EQ(processes->requests.size(), 1u);
+    runningRefresh.refreshNow();
     for (const auto* row : section.rows()) {
         EXPECT_FALSE(row->isEnabled());
         EXPECT_EQ(row->stateSymbol(), "hourglass");
     }
-    const std::string status = *model().statusMessage;
     QTest::mouseClick(section.rows()[2], Qt::LeftButton);
-    EXPECT_EQ(*model().statusMessage, status);
-    model().isRunningOptimization = false;
-    settle();
+    EXPECT_EQ(processes->requests.size(), 1u);
+    EXPECT_EQ(*running.statusMessage, "正在执行：触控板调取...");
+
+    processes->finish(0, "");
+    time.advance(0);
+    EXPECT_EQ(*running.statusMessage, "已打开触控板设置。");
+    runningRefresh.refreshNow();
     for (const auto* row : section.rows()) {
         EXPECT_TRUE(row->isEnabled());
         EXPECT_EQ(row->stateSymbol(), "play.circle.fill");

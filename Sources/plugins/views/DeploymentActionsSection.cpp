@@ -74,14 +74,17 @@ DeploymentActionsSection::DeploymentActionsSection(AppModel& model, ModelRefresh
 
     // 3. The batches.
     auto* gridTile = new TileBackground(18, {Theme::white(0.3)}, Theme::white(0.65), this);
+    auto* inset = new QVBoxLayout(gridTile);
+    inset->setContentsMargins(12, 12, 12, 12);
+    auto* rowsHolder = new QWidget(gridTile);
     auto* grid = new AdaptiveGridLayout(
         {.minimum = 250, .maximum = 360, .spacing = 10, .rowSpacing = 10, .centred = true},
-        gridTile);
-    grid->setContentsMargins(12, 12, 12, 12);
+        rowsHolder);
+    inset->addWidget(rowsHolder);
     for (const OptimizationBatchItem& batch : batches) {
         auto* row = new CompactOptimizationItemRow(
             batch, *model_.isRunningOptimization,
-            [this, batch] { model_.runOptimizationItem(batch); }, gridTile);
+            [this, batch] { model_.runOptimizationItem(batch); }, rowsHolder);
         grid->addWidget(row);
         rows_.push_back(row);
     }

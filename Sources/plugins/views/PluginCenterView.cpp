@@ -54,8 +54,12 @@ PluginCenterView::PluginCenterView(AppModel& model, ModelRefresh& refresh, bool 
     empty_ = new EmptyPluginView([this] { model_.addShortcut(ModuleNames::scriptPlugins); }, panel);
     list->addWidget(empty_);
 
-    grid_ = new QWidget(panel);
-    grid_->setAutoFillBackground(false);
+    // The grid and its inset, held apart: the grid's own layout places its cards edge to edge.
+    auto* cards = new QWidget(panel);
+    cards->setAutoFillBackground(false);
+    auto* inset = new QVBoxLayout(cards);
+    inset->setContentsMargins(14, 14, 14, 14);
+    grid_ = new QWidget(cards);
     gridLayout_ =
         new AdaptiveGridLayout({.minimum = embedded ? kEmbeddedMinimumWidth : kFullMinimumWidth,
                                 .maximum = kMaximumWidth,
@@ -63,9 +67,11 @@ PluginCenterView::PluginCenterView(AppModel& model, ModelRefresh& refresh, bool 
                                 .rowSpacing = 12,
                                 .centred = true},
                                grid_);
-    gridLayout_->setContentsMargins(14, 14, 14, 14);
+    inset->addWidget(grid_);
+    inset->addStretch(1);
     if (embedded) {
-        list->addWidget(grid_);
+        list->addWidget(cards);
+        body_ = cards;
     } else {
         auto* scroll = new QScrollArea(panel);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -73,9 +79,9 @@ PluginCenterView::PluginCenterView(AppModel& model, ModelRefresh& refresh, bool 
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(grid_);
+        scroll->setWidget(cards);
         list->addWidget(scroll, 1);
-        scroll_ = scroll;
+        scroll_ = body_ = scroll;
     }
     column->addWidget(panel, embedded ? 0 : 1);
 
@@ -169,7 +175,7 @@ void PluginCenterView::refresh() {
     const bool none = ids_.empty();
     if (empty_->isHidden() == none) {
         empty_->setVisible(none);
-        (scroll_ ? scroll_ : grid_)->setVisible(!none);
+        body_->setVisible(!none);
     }
 }
 

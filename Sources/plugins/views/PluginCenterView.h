@@ -71,6 +71,8 @@ class PluginCenterView final : public QWidget {
     PluginListHeader* listHeader_;
     EmptyPluginView* empty_;
     QWidget* scroll_ = nullptr;
+    // The cards' part of the list, shown while there are plug-ins.
+    QWidget* body_ = nullptr;
     QWidget* grid_;
     AdaptiveGridLayout* gridLayout_;
     std::vector<std::string> ids_;

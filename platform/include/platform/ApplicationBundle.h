@@ -19,6 +19,10 @@ struct ApplicationBundle {
     // the bundle has, else for its development region; empty when there is none or it cannot be
     // read.
     PlistValue::Dictionary localizedInfo;
+    // False for a desktop entry the desktop keeps out of its application lists (no display,
+    // hidden, or shown only on other desktops): it is no application, yet its identifier still
+    // hides entries of the same identifier further down the folders.
+    bool listed = true;
 
     // The value under `key` when it is present and a text.
     std::optional<std::string> string(std::string_view key) const { return textIn(info, key); }

@@ -16,9 +16,15 @@ struct ApplicationFolders {
     std::filesystem::path userApplications;    // ~/Applications
     std::filesystem::path systemApplications;  // /System/Applications
     std::filesystem::path systemUtilities;     // /System/Applications/Utilities
+    // On a freedesktop.org desktop the installed applications are the desktop entries in these
+    // folders, in precedence order (the user's data folder first); empty: bundles in the four
+    // folders above.
+    std::vector<std::filesystem::path> desktopEntryFolders;
 
-    static ApplicationFolders from(const Paths& paths, const std::filesystem::path& systemRoot) {
+    static ApplicationFolders from(const Paths& paths, const std::filesystem::path& systemRoot,
+                                   std::vector<std::filesystem::path> desktopEntryFolders = {}) {
         ApplicationFolders folders;
+        folders.desktopEntryFolders = std::move(desktopEntryFolders);
         folders.applications = paths.applications;
         folders.userApplications = paths.home / "Applications";
         folders.systemApplications = systemRoot / "System" / "Applications";

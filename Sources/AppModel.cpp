@@ -82,7 +82,8 @@ AppModel::AppModel(AppModelEnvironment environment)
       phraseURL(dataFolder(env_.paths) / "phrases.json"),
       optimizationDirectoryURL(dataFolder(env_.paths) / "optimizations" / ""),
       launcherIndexURL(dataFolder(env_.paths) / "launcher-index.json"),
-      applicationFolders_(ApplicationFolders::from(env_.paths, env_.systemRoot)),
+      applicationFolders_(
+          ApplicationFolders::from(env_.paths, env_.systemRoot, env_.desktopEntryFolders)),
       lastTrustedState(env_.accessibility->isProcessTrusted()),
       systemMonitor(std::make_unique<SystemMonitor>(env_.systemStatistics, env_.clock)),
       windowAccess_(std::make_unique<WindowAccess>(

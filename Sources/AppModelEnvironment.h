@@ -58,6 +58,9 @@ struct AppModelEnvironment {
     Paths paths;
     // Root of the system's own folders ("/System/Applications" lies below it); "/" in the program.
     std::filesystem::path systemRoot = "/";
+    // On a freedesktop.org desktop: the folders of its desktop entries, which are then the
+    // installed applications (read through `bundles`); empty: bundles in the Applications folders.
+    std::vector<std::filesystem::path> desktopEntryFolders;
     // The locale whose order lists of names follow ("zh_CN"); empty: the user's, read from the
     // process environment. Tests pin it.
     std::string collationLocale;

@@ -55,9 +55,18 @@
 
 #include "AppModel.h"
 #include "platform/qt/QtDescriptorWatch.h"
+#include "platform/x11/DesktopApplicationEntries.h"
+#include "platform/x11/DesktopEntryBundleReader.h"
+#include "platform/x11/X11AccessibilityElements.h"
+#include "platform/x11/X11ApplicationEntries.h"
+#include "platform/x11/X11ClientWindows.h"
 #include "platform/x11/X11EventTapFactory.h"
 #include "platform/x11/X11HotKeyCenter.h"
 #include "platform/x11/X11KeyEventPoster.h"
+#include "platform/x11/X11ProcessRunner.h"
+#include "platform/x11/X11Screens.h"
+#include "platform/x11/X11WindowList.h"
+#include "platform/x11/X11Workspace.h"
 #include "platform/x11/XcbConnection.h"
 #include "shell/AppDiagnostics.h"
 
@@ -95,6 +104,35 @@ DesktopChoice chooseDesktop() {
     if (display.empty()) return {Desktop::simulated, "noDisplay", ""};
     if (!isX11DisplayReachable(display)) return {Desktop::simulated, "unreachable", ""};
     return {Desktop::x11, forced == "x11" ? "forced" : "display", display};
+}
+
+// The installed applications are the desktop's entries: the launcher's scan reads them, the
+// workspace names processes by them and launches them for real.
+std::shared_ptr<X11ApplicationEntries> useDesktopEntries(AppModelEnvironment& env,
+                                                         const std::string& display) {
+    auto entries = DesktopEntryContext::fromEnvironment(processEnvironment(), env.paths.home);
+    env.desktopEntryFolders = entries.folders;
+    env.bundles = std::make_shared<DesktopEntryBundleReader>(entries, env.bundles);
+    return std::make_shared<DesktopApplicationEntries>(
+        std::make_shared<DesktopEntryCatalogue>(std::move(entries), DesktopEntryLauncher(display)));
+}
+
+// Other applications and their windows through the window manager, the model's screens from
+// the same server (in the coordinates the windows are in, also when Qt draws offscreen), and no
+// AppleScript. `applications` names running processes and launches entries (none: processes go
+// by their WM_CLASS and nothing is launched).
+void useX11Windows(AppModelEnvironment& env, const std::string& display,
+                   const RunningApplication& self, const std::shared_ptr<ProcessRunner>& runner,
+                   const std::shared_ptr<X11ApplicationEntries>& applications) {
+    auto clients = X11ClientWindows::connect(display);
+    if (!clients) return;
+    auto workspace = std::make_shared<X11Workspace>(clients, display, self, applications);
+    env.workspace = workspace;
+    env.accessibilityElements =
+        std::make_shared<X11AccessibilityElements>(clients, workspace, env.accessibility);
+    env.windowList = std::make_shared<X11WindowList>(clients, workspace);
+    env.screens = std::make_shared<X11Screens>(clients);
+    env.processRunner = std::make_shared<X11ProcessRunner>(runner);
 }
 
 }  // namespace
@@ -215,6 +253,10 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.powerAssertions =
         std::make_shared<ScreenSaverPowerAssertions>(QDBusConnection::sessionBus());
     env.systemStatistics = std::make_shared<ProcSystemStatistics>();
+    if (program.desktop == Desktop::x11) {
+        useX11Windows(env, choice.display, self, realRunner,
+                      useDesktopEntries(env, choice.display));
+    }
 
     AppDelegate::Services& services = program.delegate;
     services.clock = clock;

@@ -17,8 +17,8 @@ class X11HotKeyCenter;
 
 // Everything the running program hands the model and the delegate: the real facilities where
 // Linux has them (files, user defaults, child processes, the clipboard, screens, the session
-// bus, the Qt event loop, on X11 the keyboard) and the simulated desktop where it has none
-// (Accessibility, other applications' windows; the keyboard elsewhere). Built once, after the
+// bus, the Qt event loop, on X11 the keyboard, other applications and their windows) and the
+// simulated desktop where it has none (the keyboard and windows off X11). Built once, after the
 // application object.
 struct ProgramEnvironment {
     static ProgramEnvironment make(const Paths& paths, double launchUptime,

@@ -109,6 +109,13 @@ std::optional<LauncherApp> launcherApp(const std::filesystem::path& url,
                                        const LauncherServices& services,
                                        const TextFolding& folding) {
     const auto bundle = services.bundles ? services.bundles->read(url) : std::nullopt;
+    return launcherApp(url, bundle, services, folding);
+}
+
+std::optional<LauncherApp> launcherApp(const std::filesystem::path& url,
+                                       const std::optional<ApplicationBundle>& bundle,
+                                       const LauncherServices& services,
+                                       const TextFolding& folding) {
     const std::string chosen = chosenName(bundle, url);
     const std::string_view name = trimmed(chosen);
     if (name.empty()) return std::nullopt;

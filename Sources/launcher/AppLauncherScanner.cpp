@@ -25,6 +25,10 @@ bool isApplicationName(const std::string& name) {
     return extension == "app";
 }
 
+bool isDesktopEntryName(const std::string& name) {
+    return name.size() > 8 && name.ends_with(".desktop");
+}
+
 struct FolderEntry {
     std::filesystem::path path;
     std::string name;
@@ -34,7 +38,7 @@ struct FolderEntry {
 
 // The visible entries of one folder, by name, so that which duplicate wins does not depend on
 // the order the file system happens to list them in.
-std::vector<FolderEntry> visibleEntries(const std::filesystem::path& folder) {
+std::vector<FolderEntry> visibleEntries(const std::filesystem::path& folder, bool desktopEntries) {
     std::vector<FolderEntry> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -47,7 +51,9 @@ std::vector<FolderEntry> visibleEntries(const std::filesystem::path& folder) {
         entry.isDirectory = it->is_directory(typeError) && !it->is_symlink(typeError);
         // Linux marks no folder as a package: a folder named like an application is one.
         // A link to a bundle is still an application; it is only never walked through.
-        entry.isApplication = isApplicationName(entry.name) && it->is_directory(typeError);
+        entry.isApplication = desktopEntries
+                                  ? isDesktopEntryName(entry.name) && it->is_regular_file(typeError)
+                                  : isApplicationName(entry.name) && it->is_directory(typeError);
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(),
@@ -58,13 +64,15 @@ std::vector<FolderEntry> visibleEntries(const std::filesystem::path& folder) {
 class Walk {
   public:
     Walk(const LauncherServices& services, const TextFolding& folding)
-        : services_(services), folding_(folding) {}
+        : services_(services),
+          folding_(folding),
+          desktopEntries_(!services.folders.desktopEntryFolders.empty()) {}
 
     // Depth first, each folder's entries in name order, as an enumeration delivers them; an
     // explicit stack, so a deep tree cannot exhaust the thread's stack.
     void root(const std::filesystem::path& root) {
         std::vector<std::pair<std::vector<FolderEntry>, std::size_t>> stack;
-        stack.emplace_back(visibleEntries(root), 0);
+        stack.emplace_back(visibleEntries(root, desktopEntries_), 0);
         while (!stack.empty()) {
             auto& [entries, next] = stack.back();
             if (next == entries.size()) {
@@ -75,7 +83,7 @@ class Walk {
             if (entry.isApplication) {
                 candidate(entry.path);
             } else if (entry.isDirectory) {
-                stack.emplace_back(visibleEntries(entry.path), 0);
+                stack.emplace_back(visibleEntries(entry.path, desktopEntries_), 0);
             }
         }
     }
@@ -88,6 +96,10 @@ class Walk {
         for (auto folder : webAppFolders) {
             if (path.find(folder) != std::string::npos) return;
         }
+        if (desktopEntries_) {
+            desktopEntry(url);
+            return;
+        }
         auto app = launcherApp(url, services_, folding_);
         if (!app) return;
         std::string key =
@@ -96,8 +108,28 @@ class Walk {
         apps_.push_back(std::move(*app));
     }
 
+    // An entry that cannot be read is no application and hides nothing; one the desktop keeps
+    // out of its lists still hides the entries of its identifier further down the folders (how
+    // a user takes a system application out of the menus).
+    void desktopEntry(const std::filesystem::path& url) {
+        const auto bundle = services_.bundles ? services_.bundles->read(url) : std::nullopt;
+        if (!bundle) return;
+        const auto identifier = bundle->bundleIdentifier();
+        if (!identifier) return;
+        if (keys_.contains(bundleTarget(*identifier))) return;
+        if (!bundle->listed) {
+            keys_.insert(bundleTarget(*identifier));
+            return;
+        }
+        auto app = launcherApp(url, *bundle, services_, folding_);
+        if (!app) return;
+        keys_.insert(bundleTarget(*identifier));
+        apps_.push_back(std::move(*app));
+    }
+
     const LauncherServices& services_;
     const TextFolding& folding_;
+    const bool desktopEntries_;
     std::vector<LauncherApp> apps_;
     std::unordered_set<std::string> keys_;
 };

@@ -32,6 +32,11 @@ std::vector<LauncherApp> scan(const LauncherServices& services, const TextFoldin
 std::optional<LauncherApp> launcherApp(const std::filesystem::path& url,
                                        const LauncherServices& services,
                                        const TextFolding& folding);
+// The same from the bundle as already read (none: it could not be).
+std::optional<LauncherApp> launcherApp(const std::filesystem::path& url,
+                                       const std::optional<ApplicationBundle>& bundle,
+                                       const LauncherServices& services,
+                                       const TextFolding& folding);
 
 // The folded initials of a display name's Latin form: one letter a word, one a Chinese syllable.
 std::string initialsText(std::string_view name, const TextFolding& folding);

@@ -20,7 +20,8 @@ inline constexpr std::string_view launcherIndexFileName = "launcher-index.json";
 
 // The folders applications are looked for in, in this order: the shared Applications folder,
 // the system's applications, the system's utilities (inside the previous one: the scanner's
-// duplicate test drops what is found twice), the user's own Applications folder.
+// duplicate test drops what is found twice), the user's own Applications folder. On a
+// freedesktop.org desktop, its desktop-entry folders in precedence order instead.
 std::vector<std::filesystem::path> launcherRoots(const ApplicationFolders& folders);
 
 // Each existing root with its content-modification time, in root order; a root that is missing

@@ -1,5 +1,6 @@
 #include "launcher/views/ApplicationIconSource.h"
 
+#include <QIcon>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/posix/ApplicationBundleFileReader.h"
+#include "platform/x11/DesktopEntryFile.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
@@ -57,7 +59,23 @@ QImage fitted(const QImage& image) {
     return square;
 }
 
+// A desktop entry's icon: its file when Icon names one, else the icon theme's.
+QImage desktopEntryImage(const std::string& path) {
+    const std::string name = desktopEntryIcon(path);
+    if (name.empty()) return ApplicationIconSource::generic();
+    const int side = ApplicationIconSource::storedSide;
+    QImage image;
+    if (name.starts_with('/')) {
+        image = QImageReader(QString::fromStdString(name)).read();
+    } else {
+        const QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
+        if (!icon.isNull()) image = icon.pixmap(side, side).toImage();
+    }
+    return image.isNull() ? ApplicationIconSource::generic() : fitted(image);
+}
+
 QImage readIcon(const std::string& path) {
+    if (path.ends_with(".desktop")) return desktopEntryImage(path);
     std::error_code error;
     for (const auto& candidate : iconCandidates(path)) {
         if (!std::filesystem::is_regular_file(candidate, error)) continue;

@@ -8,9 +8,9 @@
 namespace nuvek {
 
 // One application's icon for every view that shows it (launcher cards and rows, the switcher
-// overlay): the bundle's own icon where Qt can read it, else the generic application icon. The
-// answer for a path never changes while the program runs, so it is read once and kept by path.
-// Main thread only.
+// overlay): the bundle's own icon where Qt can read it (a desktop entry's from the icon theme),
+// else the generic application icon. The answer for a path never changes while the program
+// runs, so it is read once and kept by path. Main thread only.
 class ApplicationIconSource {
   public:
     // The icon, square, `storedSide` pixels wide.

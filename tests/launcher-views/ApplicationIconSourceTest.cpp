@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QImage>
 
 #include "launcher/views/ApplicationIconSource.h"
@@ -46,6 +47,44 @@ TEST_F(IconSource, ReadsTheBundlesIconOnceAndFallsBackToTheGenericOne) {
         EXPECT_EQ(ApplicationIconSource::icon(path.string()), ApplicationIconSource::generic())
             << path;
     }
+}
+
+// A desktop entry's Icon: an image file named by its path, else a name in the icon theme.
+TEST_F(IconSource, ReadsADesktopEntrysIconFromItsFileOrTheIconTheme) {
+    const auto share = paths.home / "share";
+    const auto save = [](const std::filesystem::path& file, const QColor& colour) {
+        std::filesystem::create_directories(file.parent_path());
+        QImage icon(48, 48, QImage::Format_ARGB32);
+        icon.fill(colour);
+        EXPECT_TRUE(icon.save(QString::fromStdString(file.string())));
+    };
+    save(share / "blue.png", Qt::blue);
+    save(share / "icons" / "nuvektest" / "48x48" / "apps" / "nuvek-green.png", Qt::green);
+    writeTextFile(share / "icons" / "nuvektest" / "index.theme",
+                  "[Icon Theme]\nName=nuvektest\nDirectories=48x48/apps\n\n"
+                  "[48x48/apps]\nSize=48\nType=Fixed\n");
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString((share / "icons").string())});
+    QIcon::setThemeName(QStringLiteral("nuvektest"));
+
+    const auto entry = [&](const std::string& name, const std::string& icon) {
+        const auto file = share / "applications" / (name + ".desktop");
+        writeTextFile(file, "[Desktop Entry]\nType=Application\nName=" + name +
+                                "\nExec=true\nIcon=" + icon + "\n");
+        return file.string();
+    };
+    EXPECT_EQ(ApplicationIconSource::icon(entry("file", (share / "blue.png").string()))
+                  .pixelColor(48, 48),
+              QColor(Qt::blue));
+    EXPECT_EQ(ApplicationIconSource::icon(entry("themed", "nuvek-green")).pixelColor(48, 48),
+              QColor(Qt::green));
+    for (const auto& path : {entry("unknown", "nuvek-no-such-icon"), entry("none", ""),
+                             (share / "applications" / "missing.desktop").string()}) {
+        EXPECT_EQ(ApplicationIconSource::icon(path), ApplicationIconSource::generic()) << path;
+    }
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/x11/XvfbServer.h"
 
+#include "support/x11/ChildProgram.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,8 +11,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 extern char** environ;
@@ -18,24 +18,14 @@ extern char** environ;
 namespace nuvek::test {
 namespace {
 
-std::string findOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "/usr/bin:/bin";
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    }
-    return {};
-}
-
 constexpr int startLimitMs = 15000;
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
-    const std::string xvfb = findOnPath("Xvfb");
+XvfbServer::XvfbServer() : XvfbServer(1024, 768) {}
+
+XvfbServer::XvfbServer(int width, int height) {
+    const std::string xvfb = findExecutable("Xvfb");
     if (xvfb.empty()) {
         skipReason_ =
             "Xvfb is not installed (Debian package xvfb; scripts/install-deps installs it)";
@@ -52,8 +42,10 @@ XvfbServer::XvfbServer() {
     posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {xvfb,      "-displayfd", "3",           "-nolisten", "tcp",
-                                     "-screen", "0",          "1024x768x24", "-noreset"};
+    std::vector<std::string> args = {
+        xvfb,      "-displayfd", "3", "-nolisten",
+        "tcp",     "-screen",    "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-noreset"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -11,7 +11,9 @@ namespace nuvek::test {
 // start, `skipReason()` says why and the test skips with that text.
 class XvfbServer {
   public:
+    // One screen of 1024 by 768 pixels.
     XvfbServer();
+    XvfbServer(int width, int height);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

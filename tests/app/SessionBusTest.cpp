@@ -23,6 +23,7 @@
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/posix/SingleInstanceLock.h"
 #include "platform/qt/DBusNotificationCenter.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 #include "support/app/ProgramProcess.h"
 
@@ -118,8 +119,9 @@ TEST(EndToEndTest, RunsTheSessionBusScenarios) {
     if (insideSessionBus()) GTEST_SKIP() << "already inside";
     const auto result = runSelfOnPrivateSessionBus(insideVariable, "SessionBusTest.*");
     if (!result) {
-        GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon): the "
-                        "end-to-end runs of the program are left out";
+        NUVEK_SKIP_WITHOUT_REAL_PART(
+            "dbus-run-session is not installed (Debian package dbus-daemon): the end-to-end runs "
+            "of the program are left out");
     }
     const auto& run = *result;
     ASSERT_TRUE(run) << run.error().description;

@@ -9,6 +9,7 @@
 
 #include "platform/linux/PulseAudioVolume.h"
 #include "scroll/SystemVolumeController.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 #include "support/platform/PulseAudioTestServer.h"
 
@@ -33,7 +34,7 @@ class PulseAudioVolumeTest : public ::testing::Test {
 };
 
 #define REQUIRE_SERVER(server) \
-    if (!(server).failure().empty()) GTEST_SKIP() << (server).failure()
+    if (!(server).failure().empty()) NUVEK_SKIP_WITHOUT_REAL_PART((server).failure())
 
 TEST_F(PulseAudioVolumeTest, TheDefaultSinkIsReadAndSetThroughItsWholeVolumeAndEachChannel) {
     PulseAudioTestServer server;

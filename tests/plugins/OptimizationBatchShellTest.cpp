@@ -7,6 +7,7 @@
 #include "platform/linux/PosixProcessRunner.h"
 #include "plugins/OptimizationBatchCatalogue.h"
 #include "plugins/OptimizationScript.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 #include "support/plugins/SandboxedProgramEnvironment.h"
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 class OptimizationBatchShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists("/bin/zsh")) GTEST_SKIP() << "no /bin/zsh";
+        if (!fs::exists("/bin/zsh")) NUVEK_SKIP_WITHOUT_REAL_PART("no /bin/zsh");
     }
 
     // The batch's script as the runner starts it, both streams in one pipe.

@@ -6,6 +6,7 @@
 #include "platform/PlistCodec.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "plugins/OptimizationBatchCatalogue.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 
 namespace nuvek::test {
@@ -44,7 +45,7 @@ ProcessResult run(const std::string& executable, std::vector<std::string> argume
 class OptimizationPlistProgramsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(kPython)) GTEST_SKIP() << "no " << kPython;
+        if (!fs::exists(kPython)) NUVEK_SKIP_WITHOUT_REAL_PART("no " << kPython);
     }
 
     ProcessResult runProgram(std::size_t index, const fs::path& plist) {
@@ -134,7 +135,7 @@ TEST_F(OptimizationPlistProgramsTest, AltTabRefusesAValueThatIsNotTextAndChanges
 }
 
 TEST_F(OptimizationPlistProgramsTest, TheWholeAltTabBatchBacksUpBeforeItRefuses) {
-    if (!fs::exists("/bin/zsh")) GTEST_SKIP() << "no /bin/zsh";
+    if (!fs::exists("/bin/zsh")) NUVEK_SKIP_WITHOUT_REAL_PART("no /bin/zsh");
     // The batch pointed at a sandboxed application folder and home.
     std::string text = batchText(4);
     const fs::path app = folder.path() / "Applications" / "AltTab.app";
@@ -169,7 +170,7 @@ TEST_F(OptimizationPlistProgramsTest, TheWholeAltTabBatchBacksUpBeforeItRefuses)
 }
 
 TEST_F(OptimizationPlistProgramsTest, AltTabVersionGate) {
-    if (!fs::exists("/bin/zsh")) GTEST_SKIP() << "no /bin/zsh";
+    if (!fs::exists("/bin/zsh")) NUVEK_SKIP_WITHOUT_REAL_PART("no /bin/zsh");
     const std::string& text = batchText(4);
     const std::size_t start = text.find("ALTTAB_MAJOR=");
     const std::string gate = text.substr(start, text.find("esac\n", start) + 5 - start);

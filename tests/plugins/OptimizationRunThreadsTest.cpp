@@ -8,6 +8,7 @@
 
 #include "platform/linux/PosixProcessRunner.h"
 #include "support/ModelFixture.h"
+#include "support/RealParts.h"
 
 namespace nuvek::test {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class OptimizationRunThreadsTest : public ModelFixture {};
 
 TEST_F(OptimizationRunThreadsTest, TheOutcomeComesBackOnTheMainQueue) {
-    if (!std::filesystem::exists("/bin/zsh")) GTEST_SKIP() << "no /bin/zsh";
+    if (!std::filesystem::exists("/bin/zsh")) NUVEK_SKIP_WITHOUT_REAL_PART("no /bin/zsh");
     if (std::filesystem::exists("/Applications/Bob.app")) GTEST_SKIP() << "Bob is installed";
     AppModelEnvironment env = environment();
     env.processRunner = std::make_shared<PosixProcessRunner>();

@@ -17,6 +17,7 @@
 #include "platform/qt/QtMainQueue.h"
 #include "shell/NotificationNames.h"
 #include "sleep-status/SleepStatusItemApp.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 #include "support/app/ProgramProcess.h"
 #include "support/app/ShellFakes.h"
@@ -34,8 +35,9 @@ TEST(SleepStatusSessionBus, RunsTheBusScenarios) {
     const auto result = runSelfOnPrivateSessionBus(
         insideVariable, "SleepStatusBusTest.*:SleepStatusEndToEndTest.*");
     if (!result) {
-        GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon): the "
-                        "helper's session-bus runs are left out";
+        NUVEK_SKIP_WITHOUT_REAL_PART(
+            "dbus-run-session is not installed (Debian package dbus-daemon): the helper's "
+            "session-bus runs are left out");
     }
     ASSERT_TRUE(*result) << result->error().description;
     const ProcessResult& run = **result;

@@ -20,6 +20,7 @@
 
 #include "platform/qt/DBusNotificationCenter.h"
 #include "shell/NotificationNames.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 #include "support/app/ProgramProcess.h"
 
@@ -241,7 +242,10 @@ TEST_F(SleepStatusEndToEndTest, AMainProgramThatQuitsEndsItsHelper) {
 TEST_F(SleepStatusEndToEndTest, TheTrayItemShowsTheParentsStateAndOpensTheSleepPanel) {
     std::string display;
     const auto xServer = startXServer(display);
-    if (!xServer) GTEST_SKIP() << "Xvfb could not start: the tray over the session bus is left out";
+    if (!xServer) {
+        NUVEK_SKIP_WITHOUT_REAL_PART(
+            "Xvfb could not start: the tray over the session bus is left out");
+    }
     StatusNotifierWatcher watcher;
     QDBusConnection watcherBus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, "status-notifier-watcher");

@@ -28,6 +28,7 @@
 #include "platform/ProcessActivities.h"
 #include "platform/qt/LogindProcessActivities.h"
 #include "platform/qt/ScreenSaverPowerAssertions.h"
+#include "support/RealParts.h"
 
 namespace nuvek::test {
 
@@ -176,7 +177,8 @@ TEST(PowerBusAdaptersTest, RunTheScenariosOnAPrivateSessionBus) {
     if (insidePrivateBus()) GTEST_SKIP() << "already inside";
     const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     if (runner.isEmpty()) {
-        GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon)";
+        NUVEK_SKIP_WITHOUT_REAL_PART(
+            "dbus-run-session is not installed (Debian package dbus-daemon)");
     }
     QProcess inner;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -14,6 +14,7 @@
 #include "platform/sim/ManualSerialQueue.h"
 #include "platform/x11/DesktopApplicationEntries.h"
 #include "platform/x11/DesktopEntryBundleReader.h"
+#include "support/RealParts.h"
 #include "support/model/DispatchFixture.h"
 #include "x11/WindowDesktopFixture.h"
 
@@ -46,7 +47,7 @@ class DesktopEntriesOnX11Test : public DispatchFixture {
   protected:
     void SetUp() override {
         const std::string reason = desktop.start();
-        if (!reason.empty()) GTEST_SKIP() << reason;
+        if (!reason.empty()) NUVEK_SKIP_WITHOUT_REAL_PART(reason);
         context.folders = {dataHome / "applications", dataDirs[0] / "applications",
                            dataDirs[1] / "applications"};
         context.languages = {"zh_CN"};

@@ -9,6 +9,7 @@
 #include "platform/x11/X11EventTapFactory.h"
 #include "platform/x11/X11HotKeyCenter.h"
 #include "support/ModelFixture.h"
+#include "support/RealParts.h"
 #include "support/x11/XvfbServer.h"
 #include "x11/XTestKeyboard.h"
 
@@ -18,7 +19,7 @@ namespace {
 class RecordingOnX11Test : public ModelFixture {
   protected:
     void SetUp() override {
-        if (!server.running()) GTEST_SKIP() << server.skipReason();
+        if (!server.running()) NUVEK_SKIP_WITHOUT_REAL_PART(server.skipReason());
         user = XcbConnection::open(server.displayName());
         ASSERT_NE(user, nullptr);
     }

@@ -11,6 +11,7 @@
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11WindowList.h"
 #include "platform/x11/X11Workspace.h"
+#include "support/RealParts.h"
 #include "support/TemporaryFolder.h"
 #include "support/x11/OpenboxWindowManager.h"
 #include "support/x11/RandrMonitors.h"
@@ -85,7 +86,7 @@ class WindowDesktopFixture : public ::testing::Test, protected WindowDesktop {
   protected:
     void SetUp() override {
         const std::string reason = start();
-        if (!reason.empty()) GTEST_SKIP() << reason;
+        if (!reason.empty()) NUVEK_SKIP_WITHOUT_REAL_PART(reason);
     }
 };
 

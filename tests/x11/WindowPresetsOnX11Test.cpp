@@ -11,6 +11,7 @@
 #include "platform/x11/X11KeyEventPoster.h"
 #include "platform/x11/X11ProcessRunner.h"
 #include "support/ModelFixture.h"
+#include "support/RealParts.h"
 #include "support/model/DispatchAccess.h"
 #include "switcher/CandidateScan.h"
 #include "text/TextCollation.h"
@@ -43,7 +44,7 @@ class ModelOnScreens : public ModelFixture, protected WindowDesktop {
             for (int i = 0; i < screenCount; ++i) monitors.push_back({1024.0 * i, 0, 1024, 768});
         }
         const std::string reason = start(monitors);
-        if (!reason.empty()) GTEST_SKIP() << reason;
+        if (!reason.empty()) NUVEK_SKIP_WITHOUT_REAL_PART(reason);
         AppModelEnvironment env = environment();
         env.workspace = x11Workspace;
         env.accessibilityElements = elements;

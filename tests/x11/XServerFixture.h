@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/x11/XcbConnection.h"
+#include "support/RealParts.h"
 #include "support/x11/XvfbServer.h"
 
 namespace nuvek::test {
@@ -14,7 +15,7 @@ namespace nuvek::test {
 class XServerFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!server.running()) GTEST_SKIP() << server.skipReason();
+        if (!server.running()) NUVEK_SKIP_WITHOUT_REAL_PART(server.skipReason());
         user = XcbConnection::open(server.displayName());
         ASSERT_NE(user, nullptr) << "no connection to " << server.displayName();
     }

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 
 #include "launcher/views/ApplicationIconSource.h"
+#include "launcher/views/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/Theme.h"
 
@@ -41,30 +41,22 @@ std::optional<ShadowSpec> AppLauncherIcon::shadow() const {
 void AppLauncherIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QImage& icon = ApplicationIconSource::icon(path_);
-    const qreal ratio = devicePixelRatioF();
     // Scaling the stored icon down smoothly costs more than the rest of a card: the finished
     // tile is kept per icon, side and pixel ratio, and copied at every later frame.
-    const QString key =
-        QStringLiteral("nuvek-icon-tile:%1:%2@%3").arg(icon.cacheKey()).arg(width()).arg(ratio);
-    QPixmap tile;
-    if (!QPixmapCache::find(key, &tile)) {
-        tile = QPixmap(size() * ratio);
-        tile.setDevicePixelRatio(ratio);
-        tile.fill(Qt::transparent);
-        QPainter tilePainter(&tile);
-        tilePainter.setRenderHint(QPainter::Antialiasing);
-        tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box(rect());
-        const QPainterPath shape =
-            continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), tileRadius);
-        tilePainter.fillPath(shape, Theme::white(0.92));
-        tilePainter.setPen(QPen(Theme::white(0.86), 1));
-        tilePainter.drawPath(shape);
-        // The stored icon is square: fitted into the padded tile it keeps its aspect.
-        tilePainter.drawImage(box.adjusted(padding, padding, -padding, -padding), icon);
-        tilePainter.end();
-        QPixmapCache::insert(key, tile);
-    }
+    const QRectF box(rect());
+    const QPixmap tile =
+        cachedDrawing(QStringLiteral("nuvek-icon-tile:%1").arg(icon.cacheKey()), box.size(),
+                      devicePixelRatioF(), [&](QPainter& tiles) {
+                          tiles.setRenderHint(QPainter::SmoothPixmapTransform);
+                          const QPainterPath shape =
+                              continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), tileRadius);
+                          tiles.fillPath(shape, Theme::white(0.92));
+                          tiles.setPen(QPen(Theme::white(0.86), 1));
+                          tiles.drawPath(shape);
+                          // The stored icon is square: fitted into the
+                          // padded tile it keeps its aspect.
+                          tiles.drawImage(box.adjusted(padding, padding, -padding, -padding), icon);
+                      });
     painter.drawPixmap(0, 0, tile);
 }
 

@@ -48,6 +48,10 @@ std::vector<std::filesystem::path> iconCandidates(const std::filesystem::path& b
 
 QImage fitted(const QImage& image) {
     const int side = ApplicationIconSource::storedSide;
+    // Drawn over full transparency at its own size, an icon would come back unchanged.
+    if (image.width() == side && image.height() == side) {
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     QPainter painter(&square);

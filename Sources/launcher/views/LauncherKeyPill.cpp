@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "launcher/views/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
@@ -15,17 +16,22 @@ LauncherKeyPill::LauncherKeyPill(const QString& systemImage, QWidget* parent)
 }
 
 void LauncherKeyPill::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Every card shows the same pill: its path, stroke and symbol are drawn once, then copied.
     const QRectF box(rect());
-    const QPainterPath shape = continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9);
-    painter.fillPath(shape, Theme::opacity(Theme::accent(), 0.085));
-    painter.setPen(QPen(Theme::white(0.78), 1));
-    painter.drawPath(shape);
-    // An 11-point symbol: its drawing box is about the font size.
-    const QRectF symbol(box.center().x() - 6, box.center().y() - 6, 12, 12);
-    SystemSymbols::paint(painter, systemImage_.toStdString(), symbol,
-                         Theme::opacity(Theme::accent(), 0.78));
+    const QPixmap pill = cachedDrawing(
+        QStringLiteral("nuvek-key-pill:") + systemImage_, box.size(), devicePixelRatioF(),
+        [&](QPainter& painter) {
+            const QPainterPath shape = continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9);
+            painter.fillPath(shape, Theme::opacity(Theme::accent(), 0.085));
+            painter.setPen(QPen(Theme::white(0.78), 1));
+            painter.drawPath(shape);
+            // An 11-point symbol: its drawing box is about the font size.
+            const QRectF symbol(box.center().x() - 6, box.center().y() - 6, 12, 12);
+            SystemSymbols::paint(painter, systemImage_.toStdString(), symbol,
+                                 Theme::opacity(Theme::accent(), 0.78));
+        });
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pill);
 }
 
 }  // namespace nuvek

@@ -19,6 +19,7 @@ void LauncherLineLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     shownWidth_ = -1;
+    laidOut_.reset();
     setAccessibleName(text);
     update();
 }
@@ -33,6 +34,7 @@ QString LauncherLineLabel::shownText() const {
     if (shownWidth_ != width()) {
         shown_ = QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, width());
         shownWidth_ = width();
+        laidOut_.reset();
     }
     return shown_;
 }
@@ -46,15 +48,29 @@ QSize LauncherLineLabel::minimumSizeHint() const {
 }
 
 void LauncherLineLabel::paintEvent(QPaintEvent*) {
+    // One line, as drawText's single-line flag shows it: line breaks read as spaces.
+    QString shown = shownText();
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // Shaping the line costs more than drawing its glyphs: it is shaped once per text, width
+    // and font, then drawn from the kept layout, centred as a single line.
+    if (!laidOut_) {
+        laidOut_.emplace(shown);
+        laidOut_->setTextFormat(Qt::PlainText);
+        laidOut_->setTextOption(QTextOption(Qt::AlignLeft));
+        laidOut_->prepare(QTransform(), font());
+    }
+    const QFontMetricsF metrics(font());
     QPainter painter(this);
     painter.setPen(color_);
     painter.setFont(font());
-    painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     shownText());
+    painter.drawStaticText(QPointF(0, (height() - metrics.height()) / 2), *laidOut_);
 }
 
 void LauncherLineLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) shownWidth_ = -1;
+    if (event->type() == QEvent::FontChange) {
+        shownWidth_ = -1;
+        laidOut_.reset();
+    }
     QWidget::changeEvent(event);
 }
 

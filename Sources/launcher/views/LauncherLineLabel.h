@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace nuvek {
 
@@ -36,6 +39,7 @@ class LauncherLineLabel final : public QWidget {
     // that neither changed nor moved.
     mutable QString shown_;
     mutable int shownWidth_ = -1;
+    mutable std::optional<QStaticText> laidOut_;  // the cut text, shaped
 };
 
 }  // namespace nuvek

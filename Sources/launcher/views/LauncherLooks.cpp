@@ -3,8 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 
+#include "launcher/views/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/Theme.h"
 
@@ -41,25 +41,14 @@ void drawSurface(QPainter& painter, const QRectF& box, double radius,
 // what they painted before, and the cards of one size look alike.
 QPixmap restingSurface(const QSizeF& size, qreal pixelRatio, double radius,
                        const LauncherSurfaceLook& look) {
-    const QString key = QStringLiteral("nuvek-surface:%1x%2@%3:%4:%5:%6:%7")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(pixelRatio)
+    const QString key = QStringLiteral("nuvek-surface:%1:%2:%3:%4")
                             .arg(radius)
                             .arg(look.from.rgba(), 8, 16)
                             .arg(look.to.rgba(), 8, 16)
                             .arg(look.stroke.rgba(), 8, 16);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    pixmap = QPixmap((size * pixelRatio).toSize());
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawSurface(painter, QRectF(QPointF(0, 0), size), radius, look);
-    painter.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedDrawing(key, size, pixelRatio, [&](QPainter& painter) {
+        drawSurface(painter, QRectF(QPointF(0, 0), size), radius, look);
+    });
 }
 
 }  // namespace

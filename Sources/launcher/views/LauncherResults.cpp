@@ -19,7 +19,10 @@ LauncherResults LauncherResults::read(const AppModel& model, std::size_t limit) 
     results.scanning = model.isLauncherScanning.get();
     if (results.scanning) return results;
     results.apps = listed(model, limit);
-    results.utility = model.launcherUtilityItem();
+    // A listed application is a match, so only the calculation can join it: asking the model
+    // would filter the whole catalogue a second time to learn what the list already says.
+    results.utility =
+        results.apps.empty() ? model.launcherUtilityItem() : model.launcherCalculatorItem();
     return results;
 }
 

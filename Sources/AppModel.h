@@ -29,7 +29,6 @@
 #include "launcher/LauncherUninstallResidual.h"
 #include "launcher/LauncherUtilityItem.h"
 #include "phrases/PhraseItem.h"
-#include "plugins/OptimizationBatchItem.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/Expected.h"
 #include "platform/InputEvent.h"
@@ -38,6 +37,7 @@
 #include "platform/WindowRect.h"
 #include "platform/WorkItem.h"
 #include "platform/Workspace.h"
+#include "plugins/OptimizationBatchItem.h"
 #include "rules/AppChoice.h"
 #include "rules/ShortcutItem.h"
 #include "scroll/LegacyScrollProfile.h"
@@ -745,6 +745,7 @@ class AppModel final {
     bool launcherScanInProgress = false;
     // What matching needs of the catalogue's names, made again only when the catalogue changed.
     mutable std::shared_ptr<const LauncherCatalogue> launcherCatalogue_;
+    mutable std::uint64_t launcherCatalogueVersion_ = 0;  // of launcherApps it was made from
     // Made at first use: opening them costs start-up time the first window is waiting for.
     mutable std::unique_ptr<TextFolding> textFolding_;
     mutable std::unique_ptr<TextCollation> textCollation_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 #include "WillChangeSignal.h"
@@ -7,7 +8,9 @@
 namespace nuvek {
 
 // A published field of the model: assigning it emits the model's will-change signal, then
-// stores. An equal value still emits, as observers expect. Reads are plain.
+// stores. An equal value still emits, as observers expect. Reads are plain. Every write counts
+// up `version()`, so a reader that derives something costly from the value can tell whether it
+// is still current without comparing the value.
 template <class T>
 class Published {
   public:
@@ -19,6 +22,7 @@ class Published {
     Published& operator=(T value) {
         signal_->emit();
         value_ = std::move(value);
+        ++version_;
         return *this;
     }
 
@@ -27,16 +31,19 @@ class Published {
     void mutate(Mutation&& mutation) {
         signal_->emit();
         std::forward<Mutation>(mutation)(value_);
+        ++version_;
     }
 
     const T& get() const { return value_; }
     const T& operator*() const { return value_; }
     const T* operator->() const { return &value_; }
     operator const T&() const { return value_; }
+    std::uint64_t version() const { return version_; }
 
   private:
     WillChangeSignal* signal_;
     T value_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace nuvek

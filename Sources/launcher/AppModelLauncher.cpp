@@ -122,11 +122,12 @@ void AppModel::showLauncher() {
 }
 
 const LauncherCatalogue& AppModel::launcherCatalogue() const {
-    // Comparing the catalogue costs far less than folding and ranking every name again, and
-    // needs no hook on each writer of launcherApps.
-    if (!launcherCatalogue_ || launcherCatalogue_->apps != *launcherApps) {
+    // Every write of launcherApps counts up its version, so no writer needs a hook and a
+    // keystroke compares one number, not the whole catalogue.
+    if (!launcherCatalogue_ || launcherCatalogueVersion_ != launcherApps.version()) {
         launcherCatalogue_ = std::make_shared<const LauncherCatalogue>(
             makeLauncherCatalogue(*launcherApps, textFolding(), textCollation()));
+        launcherCatalogueVersion_ = launcherApps.version();
     }
     return *launcherCatalogue_;
 }

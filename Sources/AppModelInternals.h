@@ -30,9 +30,12 @@ namespace nuvek {
 // What the lookups read of a bundle's information dictionary.
 struct AppModel::BundleFacts {
     bool exists = false;  // a folder is there
+    // False for a desktop entry the desktop keeps out of its application lists.
+    bool listed = true;
     std::optional<std::string> bundleIdentifier;
-    std::optional<std::string> displayName;  // "CFBundleDisplayName"
-    std::optional<std::string> bundleName;   // "CFBundleName"
+    // "CFBundleDisplayName"; for a desktop entry its Name localised for the user's language.
+    std::optional<std::string> displayName;
+    std::optional<std::string> bundleName;  // "CFBundleName"
     // The two names as name lookups compare them.
     std::optional<std::string> comparableDisplayName;
     std::optional<std::string> comparableBundleName;
@@ -41,7 +44,8 @@ struct AppModel::BundleFacts {
 // An application bundle listed in a searched folder.
 struct AppModel::ApplicationEntry {
     std::filesystem::path url;
-    std::string comparableName;  // the file name without ".app", as lookups compare it
+    // The file name without ".app" (or ".desktop"), as lookups compare it.
+    std::string comparableName;
 };
 
 struct AppModel::LookupMemo {

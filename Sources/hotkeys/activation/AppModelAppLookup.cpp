@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <set>
 #include <system_error>
 
 #include "AppModelInternals.h"
@@ -15,6 +16,34 @@ namespace {
 
 constexpr std::array<std::string_view, 10> kBrowserWords = {
     "browser", "浏览器", "safari", "firefox", "edge", "brave", "arc", "opera", "vivaldi", "360",
+};
+
+// On a freedesktop.org desktop the installed applications are desktop entries, which are files.
+constexpr std::string_view kDesktopEntryExtension = ".desktop";
+
+bool usesDesktopEntries(const ApplicationFolders& folders) {
+    return !folders.desktopEntryFolders.empty();
+}
+
+// Where applications are looked up by name; browsers are not looked for among the utilities.
+std::vector<std::filesystem::path> nameSearchFolders(const ApplicationFolders& folders,
+                                                     bool browsers) {
+    if (usesDesktopEntries(folders)) return folders.desktopEntryFolders;
+    return browsers ? folders.browserSearchOrder() : folders.searchOrder();
+}
+
+// Desktop entries of one id in several folders: the first folder's wins, even an unlisted one
+// (that is how a person hides a system entry), so the later ones are no applications.
+class EntryShadowing {
+  public:
+    explicit EntryShadowing(bool active) : active_(active) {}
+    bool hides(const std::optional<std::string>& identifier) {
+        return active_ && identifier && !seen_.insert(*identifier).second;
+    }
+
+  private:
+    bool active_;
+    std::set<std::string> seen_;
 };
 
 bool fileExists(const std::filesystem::path& path) {
@@ -44,12 +73,14 @@ const std::vector<AppModel::ApplicationEntry>& AppModel::applicationEntries(
     auto [found, inserted] = lookupMemo_->listings.try_emplace(folder.native());
     if (!inserted) return found->second;
     std::vector<ApplicationEntry>& entries = found->second;
+    const std::string_view extension =
+        usesDesktopEntries(applicationFolders_) ? kDesktopEntryExtension : std::string_view(".app");
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::filesystem::path& url = it->path();
         const std::string name = url.filename().string();
-        if (name.starts_with('.') || url.extension() != ".app") continue;
+        if (name.starts_with('.') || url.extension() != extension) continue;
         entries.push_back({url, normalizedApplicationName(url.stem().string())});
     }
     // A folder's listing order is the file system's; name order keeps it the same everywhere.
@@ -64,8 +95,13 @@ const AppModel::BundleFacts& AppModel::bundleFactsAt(const std::filesystem::path
     if (!inserted) return facts;
     if (auto bundle = env_.bundles->read(url)) {
         facts.exists = true;
+        facts.listed = bundle->listed;
         facts.bundleIdentifier = bundle->bundleIdentifier();
         facts.displayName = bundle->string("CFBundleDisplayName");
+        // A desktop entry has one name, Name, localised the way its reader found for the user.
+        if (url.extension() == kDesktopEntryExtension) {
+            facts.displayName = bundle->localizedString("CFBundleName");
+        }
         facts.bundleName = bundle->string("CFBundleName");
         if (facts.displayName) {
             facts.comparableDisplayName = normalizedApplicationName(*facts.displayName);
@@ -81,11 +117,16 @@ std::optional<std::filesystem::path> AppModel::installedApplicationURL(
     const std::string wanted = normalizedApplicationName(name);
     if (wanted.empty()) return std::nullopt;
     LookupBatch batch(*this);
-    for (const auto& folder : applicationFolders_.searchOrder()) {
+    // A bundle's own name needs no read of it; a desktop entry must be read to know it is listed.
+    const bool desktopEntries = usesDesktopEntries(applicationFolders_);
+    EntryShadowing shadowing(desktopEntries);
+    for (const auto& folder : nameSearchFolders(applicationFolders_, false)) {
         for (const auto& entry : applicationEntries(folder)) {
-            if (entry.comparableName == wanted) return entry.url;
+            if (!desktopEntries && entry.comparableName == wanted) return entry.url;
             const BundleFacts& facts = bundleFactsAt(entry.url);
-            if (facts.comparableDisplayName == wanted || facts.comparableBundleName == wanted) {
+            if (shadowing.hides(facts.bundleIdentifier) || !facts.listed) continue;
+            if (entry.comparableName == wanted || facts.comparableDisplayName == wanted ||
+                facts.comparableBundleName == wanted) {
                 return entry.url;
             }
         }
@@ -147,12 +188,15 @@ std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() c
     };
     std::vector<Browser> browsers;
     LookupBatch batch(*this);
-    for (const auto& folder : applicationFolders_.browserSearchOrder()) {
+    EntryShadowing shadowing(usesDesktopEntries(applicationFolders_));
+    for (const auto& folder : nameSearchFolders(applicationFolders_, true)) {
         for (const auto& entry : applicationEntries(folder)) {
+            const BundleFacts& facts = bundleFactsAt(entry.url);
+            if (shadowing.hides(facts.bundleIdentifier) || !facts.listed) continue;
             std::string displayName = applicationDisplayName(entry.url);
             const std::string loweredName = TextFolding::lowercased(displayName);
             const std::string loweredID =
-                TextFolding::lowercased(bundleFactsAt(entry.url).bundleIdentifier.value_or(""));
+                TextFolding::lowercased(facts.bundleIdentifier.value_or(""));
             const bool browser =
                 std::any_of(kBrowserWords.begin(), kBrowserWords.end(), [&](std::string_view word) {
                     return loweredName.find(word) != std::string::npos ||

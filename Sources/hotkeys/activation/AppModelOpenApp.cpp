@@ -21,6 +21,7 @@ constexpr std::string_view kApplicationsShownText = "已打开 App 软件界面�
 constexpr std::string_view kApplicationsFailedText = "无法打开 App 软件界面。";
 constexpr std::string_view kEmptyBundleIDText = "App 目标缺少 Bundle ID，没有打开任何 App。";
 constexpr std::string_view kOpenExecutable = "/usr/bin/open";
+constexpr std::string_view kOpenFailedText = "无法打开 App：";
 
 }  // namespace
 
@@ -120,8 +121,8 @@ void AppModel::activateFinder() {
 }
 
 void AppModel::startOpenProcess(std::vector<std::string> arguments) {
-    // Left to itself: nothing waits for it or reads how it ended; only a start that failed is
-    // logged.
+    // Left to itself: nothing waits for it or reads how it ended. A start that failed (a desktop
+    // without the program) is logged and said, or the key press would seem to do nothing.
     ProcessRequest request;
     request.executable = std::string(kOpenExecutable);
     request.arguments = std::move(arguments);
@@ -130,6 +131,8 @@ void AppModel::startOpenProcess(std::vector<std::string> arguments) {
         AppDiagnostics::log("app_open_process_failed",
                             {{"arguments", joined(request.arguments, " ")},
                              {"error", started.error().description}});
+        const std::string target = request.arguments.empty() ? "" : request.arguments.back();
+        statusMessage = std::string(kOpenFailedText) + target;
     }
 }
 

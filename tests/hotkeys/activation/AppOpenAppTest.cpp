@@ -136,12 +136,13 @@ TEST_F(AppOpenAppTest, WhatTheDesktopRefusesToOpenIsNamed) {
     EXPECT_EQ(*m.statusMessage, "无法打开：" + (paths.home / "报告.pdf").string());
 }
 
-TEST_F(AppOpenAppTest, AnOpenThatCannotStartIsLogged) {
-    makeActivationModel();
+TEST_F(AppOpenAppTest, AnOpenThatCannotStartIsLoggedAndSaid) {
+    AppModel& m = makeActivationModel();
     open("Nothing Like It");  // nothing answers for /usr/bin/open here
     ASSERT_EQ(count("app_open_process_failed"), 1u);
     EXPECT_EQ(events("app_open_process_failed")[0].fields.at("error"),
               "无法启动“/usr/bin/open”：没有那个文件或目录");
+    EXPECT_EQ(*m.statusMessage, "无法打开 App：Nothing Like It");
 }
 
 }  // namespace

@@ -131,8 +131,9 @@ void useX11Windows(AppModelEnvironment& env, const std::string& display,
     env.accessibilityElements =
         std::make_shared<X11AccessibilityElements>(clients, workspace, env.accessibility);
     env.windowList = std::make_shared<X11WindowList>(clients, workspace);
-    env.screens = std::make_shared<X11Screens>(clients);
-    env.processRunner = std::make_shared<X11ProcessRunner>(runner);
+    // Qt, on the same server, is told when monitors or the work area change.
+    env.screens = std::make_shared<X11Screens>(clients, env.screens);
+    env.processRunner = std::make_shared<X11ProcessRunner>(runner, applications);
 }
 
 }  // namespace

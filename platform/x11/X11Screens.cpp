@@ -22,7 +22,13 @@ bool contains(const WindowRect& rect, double x, double y) {
 
 }  // namespace
 
-X11Screens::X11Screens(std::shared_ptr<X11ClientWindows> windows) : windows_(std::move(windows)) {}
+X11Screens::X11Screens(std::shared_ptr<X11ClientWindows> windows, std::shared_ptr<Screens> changes)
+    : windows_(std::move(windows)), changes_(std::move(changes)) {}
+
+ObserverToken X11Screens::observeChanges(std::function<void()> handler) {
+    if (!changes_) return {};
+    return changes_->observeChanges(std::move(handler));
+}
 
 std::vector<WindowRect> X11Screens::monitors() const {
     xcb_connection_t* c = windows_->connection();

@@ -11,9 +11,11 @@
 
 #include "launcher/AppLauncherScanner.h"
 #include "launcher/LauncherIndexFile.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "platform/sim/ManualSerialQueue.h"
 #include "platform/x11/DesktopApplicationEntries.h"
 #include "platform/x11/DesktopEntryBundleReader.h"
+#include "platform/x11/X11ProcessRunner.h"
 #include "support/RealParts.h"
 #include "support/model/DispatchFixture.h"
 #include "x11/WindowDesktopFixture.h"
@@ -58,9 +60,9 @@ class DesktopEntriesOnX11Test : public DispatchFixture {
         RunningApplication self;
         self.processIdentifier = ::getpid();
         self.bundleIdentifier = "cn.vorn.nuvek.hotkeys";
+        applications = std::make_shared<DesktopApplicationEntries>(catalogue);
         x11Workspace =
-            std::make_shared<X11Workspace>(desktop.clients, desktop.display(), self,
-                                           std::make_shared<DesktopApplicationEntries>(catalogue));
+            std::make_shared<X11Workspace>(desktop.clients, desktop.display(), self, applications);
     }
     void TearDown() override {
         if (const auto editor = runningEditor()) ::kill(editor->processIdentifier, SIGTERM);
@@ -159,6 +161,7 @@ class DesktopEntriesOnX11Test : public DispatchFixture {
     std::filesystem::path dataHome = folder.path() / "data-home";
     std::filesystem::path dataDirs[2] = {folder.path() / "usr-share", folder.path() / "opt-share"};
     DesktopEntryContext context;
+    std::shared_ptr<DesktopApplicationEntries> applications;
     std::shared_ptr<X11Workspace> x11Workspace;
     std::shared_ptr<ManualSerialQueue> background = std::make_shared<ManualSerialQueue>();
 };
@@ -236,6 +239,55 @@ TEST_F(DesktopEntriesOnX11Test, AnOpenAppRuleLaunchesItsEntryWhenItIsNotRunning)
     settle();
     expectTheEditorRuns();
     EXPECT_NE(m.statusMessage->find("文本编辑器"), std::string::npos) << *m.statusMessage;
+}
+
+// Rules and lookups that name an application find it among the entries the desktop lists, by
+// its localised or plain Name or its file name; the first folder's entry of an id hides the
+// rest, and what the desktop keeps out of its lists is no application.
+TEST_F(DesktopEntriesOnX11Test, ANameFindsTheListedEntryOfIt) {
+    AppModel& m = desktopModel();
+    const std::pair<const char*, bool> cases[] = {
+        {"文本编辑器", true},
+        {"editor", true},
+        {"计算器", true},
+        {"Calculator", true},
+        {"Other Calculator", false},  // hidden by the first folder's calculator
+        {"Retired", false},           // the user's own entry hides it
+        {"Daemon", false},            // NoDisplay
+        {"Kde", false},               // shown only on KDE
+        {"Nothing Like It", false},
+    };
+    for (const auto& [name, found] : cases) EXPECT_EQ(m.openAppTargetExists(name), found) << name;
+}
+
+TEST_F(DesktopEntriesOnX11Test, AnOpenAppRuleByNameLaunchesTheEntry) {
+    desktopModel(
+        {makeRule("编辑器", "E", {"control", "option"}, ShortcutAction::openApp, "文本编辑器")});
+    ASSERT_TRUE(pressHotKey("E", {"control", "option"}));
+    settle();
+    expectTheEditorRuns();
+}
+
+// macOS's open is never run here: its application forms launch desktop entries, and what has
+// no entry fails with a reason, without a process.
+TEST_F(DesktopEntriesOnX11Test, OpenLaunchesAnEntryByIdAndNothingElse) {
+    X11ProcessRunner runner(std::make_shared<PosixProcessRunner>(), applications);
+    const auto refused = [&](std::vector<std::string> arguments) {
+        const auto started = runner.startDetached({"/usr/bin/open", std::move(arguments)});
+        return started ? std::string("started") : started.error().description;
+    };
+    EXPECT_EQ(refused({"-b", "nuvek-missing.desktop"}),
+              "找不到这个 App 的应用入口：nuvek-missing.desktop");
+    EXPECT_EQ(refused({"-a", "Editor"}), "这个桌面上没有 open 命令。");
+    EXPECT_EQ(refused({"/tmp/report.pdf"}), "这个桌面上没有 open 命令。");
+    EXPECT_EQ(
+        refused({(dataDirs[0] / "applications" / "empty-exec.desktop").string()}),
+        "无法读取应用入口：" + (dataDirs[0] / "applications" / "empty-exec.desktop").string());
+    EXPECT_FALSE(runner.run({"/usr/bin/open", {"-b", editorID}}, 5.0));
+    EXPECT_FALSE(runningEditor());
+
+    ASSERT_TRUE(runner.startDetached({"/usr/bin/open", {"-b", editorID}}));
+    expectTheEditorRuns();
 }
 
 }  // namespace

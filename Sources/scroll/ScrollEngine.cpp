@@ -94,9 +94,10 @@ void ScrollEngine::makeQueuesIfNeeded() {
             services_.threads->makeTimerQueue(std::string(smoothingQueueLabel));
         ownsQueues_ = true;
     }
-    // Set once, before any thread that uses them: their work reads only these.
-    watchdogQueue_ = services_.watchdogQueue.get();
-    smoothingQueue_ = services_.smoothingQueue.get();
+    // Set once, before any work that reads them is queued; never written again, not even with
+    // the same value, since the queues' threads read them at any time after.
+    if (!watchdogQueue_) watchdogQueue_ = services_.watchdogQueue.get();
+    if (!smoothingQueue_) smoothingQueue_ = services_.smoothingQueue.get();
 }
 
 ScrollEngineSettings ScrollEngine::settings() const {

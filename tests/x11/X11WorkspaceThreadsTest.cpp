@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "x11/WindowDesktopFixture.h"
@@ -28,14 +29,19 @@ TEST_F(X11WorkspaceThreadsTest, NoticesArriveWhileOtherThreadsAskAndObserversCom
         }
     });
     {
-        const auto token =
-            x11Workspace->observeActivations([&](const RunningApplication&) { ++activations; });
+        std::atomic<std::int32_t> lastActivated{0};
+        const auto token = x11Workspace->observeActivations([&](const RunningApplication& app) {
+            lastActivated = app.processIdentifier;
+            ++activations;
+        });
         for (int i = 0; i < 6; ++i) {
             const auto& client = i % 2 == 0 ? first : second;
             ASSERT_TRUE(x11Workspace->activate(client->pid(), ActivationOptions{}));
             ASSERT_TRUE(settles([&] { return isActive(client->windows()[0]); }));
         }
-        EXPECT_TRUE(settles([&] { return activations >= 6; }));
+        // A watcher that falls behind reads the front window as it is by then, so changes that
+        // came in quick succession may arrive as one; the last notice names the last front.
+        EXPECT_TRUE(settles([&] { return activations >= 1 && lastActivated == second->pid(); }));
     }
     auto doomed = startClient("Doomed", {"Doomed"});
     ASSERT_TRUE(x11Workspace->requestTerminate(doomed->pid()));

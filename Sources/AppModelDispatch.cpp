@@ -1,6 +1,7 @@
 #include <string>
 
 #include "AppModelInternals.h"
+#include "hotkeys/executors/KeyCombinationPost.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
 
@@ -154,7 +155,7 @@ void AppModel::performSmartClose() {
         // The engine lets the Command-W we send now pass instead of taking it as a trigger.
         if (hotkeyManager) hotkeyManager->allowBrowserCommandWForMoment();
     }
-    sendShortcut("⌘ W");
+    static_cast<void>(postKeyCombination(*env_.keyEventPoster, "⌘ W", true));
     statusMessage = "已发送 ⌘ W。";
 }
 

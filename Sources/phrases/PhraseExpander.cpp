@@ -168,10 +168,10 @@ void PhraseExpander::performExpansion(std::size_t deletes, const std::string& tr
 
 bool PhraseExpander::postPaste() {
     InputEvent event = InputEvent::keyboard(EventType::keyDown, vKeyCode, commandFlag);
-    const bool down = services_.keyEvents->post(event);
+    const bool down = services_.keyEvents->postKeyEquivalent(event);
     event.type = EventType::keyUp;
     // The key-up goes even when the key-down could not be made, so that no key stays down.
-    const bool up = services_.keyEvents->post(event);
+    const bool up = services_.keyEvents->postKeyEquivalent(event);
     return down && up;
 }
 

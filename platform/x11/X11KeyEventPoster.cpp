@@ -10,15 +10,12 @@
 namespace nuvek {
 namespace {
 
-constexpr std::int64_t vKeyCode = 9;
-constexpr std::int64_t wKeyCode = 13;
-
 // The modifier keys a key-down holds, in the order they go down.
-std::vector<std::uint32_t> modifierKeysyms(const InputEvent& event) {
-    const std::uint64_t flags = event.flags & (quartzflag::control | quartzflag::option |
-                                               quartzflag::shift | quartzflag::command);
-    if (flags == quartzflag::command && (event.keyCode == vKeyCode || event.keyCode == wKeyCode)) {
-        return {XKB_KEY_Control_L};
+std::vector<std::uint32_t> modifierKeysyms(const InputEvent& event, bool keyEquivalent) {
+    std::uint64_t flags = event.flags & (quartzflag::control | quartzflag::option |
+                                         quartzflag::shift | quartzflag::command);
+    if (keyEquivalent && (flags & quartzflag::command) != 0) {
+        flags = (flags & ~quartzflag::command) | quartzflag::control;
     }
     std::vector<std::uint32_t> keysyms;
     if (flags & quartzflag::control) keysyms.push_back(XKB_KEY_Control_L);
@@ -48,6 +45,14 @@ X11KeyEventPoster::~X11KeyEventPoster() {
 }
 
 bool X11KeyEventPoster::post(const InputEvent& event) {
+    return post(event, false);
+}
+
+bool X11KeyEventPoster::postKeyEquivalent(const InputEvent& event) {
+    return post(event, true);
+}
+
+bool X11KeyEventPoster::post(const InputEvent& event, bool keyEquivalent) {
     std::lock_guard guard(lock_);
     if (event.type != EventType::keyDown && event.type != EventType::keyUp) return false;
     if (event.keyCode < 0 || event.keyCode > 0xffff) return false;
@@ -65,7 +70,7 @@ bool X11KeyEventPoster::post(const InputEvent& event) {
     }
     std::vector<xcb_keycode_t> held;
     bool complete = true;
-    for (const std::uint32_t modifier : modifierKeysyms(event)) {
+    for (const std::uint32_t modifier : modifierKeysyms(event, keyEquivalent)) {
         const xcb_keycode_t code = keycodeOf(modifier);
         if (code == 0) {
             complete = false;

@@ -16,8 +16,8 @@ namespace nuvek {
 // left down, also when a step fails; a key-up releases the key. Keys still down at the end are
 // released.
 //
-// Command with V or W alone is the key equivalent of paste and close, which on Linux is Control
-// (Qt's primary modifier); every other combination keeps command as Super.
+// Command is Super, except in the key equivalents the program sends (paste, close), where it is
+// Control, the primary modifier on Linux (Qt's too).
 class X11KeyEventPoster final : public KeyEventPoster {
   public:
     // Nothing when the server cannot be reached or has no XTest.
@@ -29,8 +29,10 @@ class X11KeyEventPoster final : public KeyEventPoster {
 
     // Thread-safe.
     [[nodiscard]] bool post(const InputEvent& event) override;
+    [[nodiscard]] bool postKeyEquivalent(const InputEvent& event) override;
 
   private:
+    bool post(const InputEvent& event, bool keyEquivalent);
     xcb_keycode_t keycodeOf(std::uint32_t keysym) const;
     void fake(std::uint8_t type, xcb_keycode_t keycode);
     void followKeymapChanges();

@@ -18,11 +18,14 @@ namespace {
 
 class X11KeyEventPosterTest : public XServerFixture {
   protected:
-    bool post(std::int64_t keyCode, std::uint64_t flags) {
+    bool post(std::int64_t keyCode, std::uint64_t flags, bool keyEquivalent = false) {
         InputEvent event = InputEvent::keyboard(EventType::keyDown, keyCode, flags);
-        const bool down = poster->post(event);
+        const auto send = [&] {
+            return keyEquivalent ? poster->postKeyEquivalent(event) : poster->post(event);
+        };
+        const bool down = send();
         event.type = EventType::keyUp;
-        const bool up = poster->post(event);
+        const bool up = send();
         return down && up;
     }
     bool noKeyIsDown() {
@@ -44,25 +47,33 @@ TEST_F(X11KeyEventPosterTest, CombinationsArriveWithTheirModifiersAndTheKeyEquiv
         const char* what;
         std::int64_t keyCode;
         std::uint64_t flags;
+        bool keyEquivalent;
         Key press;
     };
     const Case cases[] = {
-        {"⌘ W: close", 13, quartzflag::command, {true, XKB_KEY_w, x11mod::control}},
-        {"⌘ V: paste", 9, quartzflag::command, {true, XKB_KEY_v, x11mod::control}},
+        {"⌘ W: close", 13, quartzflag::command, true, {true, XKB_KEY_w, x11mod::control}},
+        {"⌘ V: paste", 9, quartzflag::command, true, {true, XKB_KEY_v, x11mod::control}},
+        {"⌘ V recorded by a person",
+         9,
+         quartzflag::command,
+         false,
+         {true, XKB_KEY_v, x11mod::mod4}},
         {"⌘ ⇧ V keeps Super",
          9,
          quartzflag::command | quartzflag::shift,
+         false,
          {true, XKB_KEY_v, x11mod::mod4 | x11mod::shift}},
         {"⌃ ⌥ K",
          40,
          quartzflag::control | quartzflag::option,
+         false,
          {true, XKB_KEY_k, x11mod::control | x11mod::mod1}},
-        {"⌘ Tab", 48, quartzflag::command, {true, XKB_KEY_Tab, x11mod::mod4}},
-        {"F5, Caps Lock ignored", 96, quartzflag::capsLock, {true, XKB_KEY_F5, 0}},
+        {"⌘ Tab", 48, quartzflag::command, false, {true, XKB_KEY_Tab, x11mod::mod4}},
+        {"F5, Caps Lock ignored", 96, quartzflag::capsLock, false, {true, XKB_KEY_F5, 0}},
     };
     for (const Case& c : cases) {
         client.keys.clear();
-        EXPECT_TRUE(post(c.keyCode, c.flags)) << c.what;
+        EXPECT_TRUE(post(c.keyCode, c.flags, c.keyEquivalent)) << c.what;
         // The modifiers go down and up around the key press; the key press carries them.
         ASSERT_TRUE(client.receive(1)) << c.what;
         client.receive(1000, 0.05);

@@ -218,10 +218,11 @@ TEST_F(Windows, CommandWClosesTheFrontClientsWindow) {
     down.type = EventType::keyDown;
     down.keyCode = 13;  // W
     down.flags = 1ull << 20;
-    ASSERT_TRUE(keys->post(down));
+    // The smart close's Command-W is the close key equivalent.
+    ASSERT_TRUE(keys->postKeyEquivalent(down));
     InputEvent up = down;
     up.type = EventType::keyUp;
-    ASSERT_TRUE(keys->post(up));
+    ASSERT_TRUE(keys->postKeyEquivalent(up));
     ASSERT_TRUE(settles([&] {
         const auto list = windowList->copyWindowInfo(windowinfo::optionOnScreenOnly);
         return titlesOf(*list) == std::vector<std::string>{"Stays"};

@@ -1,7 +1,7 @@
 #include "AppModel.h"
+#include "hotkeys/executors/KeyCombinationPost.h"
 #include "hotkeys/executors/WebAddress.h"
 #include "phrases/PasteboardSwap.h"
-#include "rules/HotkeyText.h"
 
 // The small executors: open a web address, send a key combination to the front application,
 // type a text by pasting it.
@@ -25,20 +25,9 @@ void AppModel::openURL(std::string_view target) {
 }
 
 void AppModel::sendShortcut(std::string_view text) {
-    const auto parsed = parseHotkeyText(text);
-    const auto code = parsed ? keyCode(parsed->key) : std::nullopt;
-    if (!code) {
+    if (!postKeyCombination(*env_.keyEventPoster, text, false)) {
         statusMessage = "快捷键转换无效：" + std::string(text);
-        return;
     }
-    InputEvent event;
-    event.keyCode = static_cast<std::int64_t>(*code);
-    event.flags = cgModifiers(parsed->modifiers);  // exactly these, no others
-    event.type = EventType::keyDown;
-    // An event that cannot be made is skipped; its partner still goes, so no key stays down.
-    static_cast<void>(env_.keyEventPoster->post(event));
-    event.type = EventType::keyUp;
-    static_cast<void>(env_.keyEventPoster->post(event));
 }
 
 void AppModel::insertText(std::string_view text) {
@@ -52,7 +41,7 @@ void AppModel::insertText(std::string_view text) {
         statusMessage = "无法输入短语：剪贴板不接受文本。";
         return;
     }
-    sendShortcut(kPasteCombination);
+    static_cast<void>(postKeyCombination(*env_.keyEventPoster, kPasteCombination, true));
     statusMessage = "已输入短语。";
     schedulePasteboardRestore(*env_.mainQueue, env_.pasteboard, std::string(text),
                               std::move(swap.previous));

@@ -1,6 +1,9 @@
 #include "phrases/PhraseMatcher.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
 
 #include "text/TextGraphemes.h"
 
@@ -8,19 +11,26 @@ namespace nuvek {
 
 void PhraseMatcher::rebuild(const std::vector<PhraseItem>& phrases,
                             const TextGraphemes& graphemes) {
-    candidates_.clear();
     byLastUnit_.clear();
+    std::vector<PhraseCandidate> found;
+    found.reserve(phrases.size());
     for (const auto& phrase : phrases) {
         if (!phrase.enabled || phrase.output.empty()) continue;
         std::u16string trigger = TextGraphemes::utf16(phrase.normalizedTrigger());
         if (trigger.empty()) continue;
         const std::size_t characters = graphemes.count(trigger);
-        candidates_.push_back(PhraseCandidate{phrase, std::move(trigger), characters});
+        found.push_back(PhraseCandidate{phrase, std::move(trigger), characters});
     }
-    std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [](const PhraseCandidate& a, const PhraseCandidate& b) {
-                         return a.characters > b.characters;
-                     });
+    // Sorting positions, not the candidates themselves: each candidate is a phrase of several
+    // strings, and a merge sort moves every element many times.
+    std::vector<std::uint32_t> order(found.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(), [&found](std::uint32_t a, std::uint32_t b) {
+        return found[a].characters > found[b].characters;
+    });
+    candidates_.clear();
+    candidates_.reserve(found.size());
+    for (const std::uint32_t index : order) candidates_.push_back(std::move(found[index]));
     for (std::uint32_t i = 0; i < candidates_.size(); ++i) {
         byLastUnit_[candidates_[i].trigger.back()].push_back(i);
     }

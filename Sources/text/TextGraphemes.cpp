@@ -87,6 +87,12 @@ bool TextGraphemes::hasAlphanumeric(std::u16string_view text) {
 }
 
 std::string TextGraphemes::trimmedWhitespace(std::string_view text) {
+    // Printable ASCII has one white space, the space itself: the common case needs no ICU.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        const auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos) return {};
+        return std::string(text.substr(start, text.find_last_not_of(' ') - start + 1));
+    }
     const icu::UnicodeString whole = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     int32_t start = 0;
@@ -104,6 +110,10 @@ std::string TextGraphemes::trimmedWhitespace(std::string_view text) {
 }
 
 std::u16string TextGraphemes::utf16(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::u16string(text.begin(), text.end());
+    }
     const icu::UnicodeString converted = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     return std::u16string(converted.getBuffer(), static_cast<std::size_t>(converted.length()));

@@ -60,7 +60,13 @@ TEST(TextGraphemes, LowerCasesAndTellsLettersAndDigits) {
 TEST(TextGraphemes, TrimsUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(TextGraphemes::trimmedWhitespace(" \t\n\u3000 ab c\u00A0\r\n"), "ab c");
     EXPECT_EQ(TextGraphemes::trimmedWhitespace("  "), "");
+    // Plain ASCII takes a shorter road to the same result.
+    EXPECT_EQ(TextGraphemes::trimmedWhitespace("  a b  "), "a b");
+    EXPECT_EQ(TextGraphemes::trimmedWhitespace(""), "");
+    EXPECT_EQ(TextGraphemes::trimmedWhitespace("\tx\f"), "x");
+    EXPECT_EQ(TextGraphemes::trimmedWhitespace("x"), "x");
     EXPECT_EQ(TextGraphemes::utf16("地址é"), u"地址é");
+    EXPECT_EQ(TextGraphemes::utf16("a;\t~"), u"a;\t~");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/x11/X11KeySymbols.h"
 #include "x11/KeyRecordingClient.h"
@@ -64,6 +66,9 @@ TEST_F(ProgramOnX11Test, ARulesCombinationRunsItsCommandAlsoWithCapsLockOnOrWhen
 
     keyboard->type(XKB_KEY_k, {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L});
     ASSERT_TRUE(program->waitFor([&] { return linesOf("k.txt") == 1; })) << program->eventsLog();
+    // A second press of a rule within its debounce window (0.12 s) is the same press: this one
+    // must come later. Not a measurement, only the real program's real clock moving on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     keyboard->type(XKB_KEY_Caps_Lock);
     keyboard->type(XKB_KEY_k, {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L});
     ASSERT_TRUE(program->waitFor([&] { return linesOf("k.txt") == 2; })) << program->eventsLog();

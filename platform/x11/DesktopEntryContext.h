@@ -13,8 +13,8 @@ namespace nuvek {
 struct DesktopEntryContext {
     // The applications folders in precedence order: $XDG_DATA_HOME/applications (else
     // ~/.local/share/applications), then each of $XDG_DATA_DIRS (else /usr/local/share and
-    // /usr/share) followed by /applications. Relative folders are ignored, as the
-    // specification of those variables asks.
+    // /usr/share) followed by /applications. Relative folders are ignored, as the XDG base
+    // directory rules for those variables ask.
     std::vector<std::filesystem::path> folders;
     // Most preferred first, as preferredLanguages() gives them ("zh_CN", "en").
     std::vector<std::string> languages;

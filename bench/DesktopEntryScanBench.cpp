@@ -78,22 +78,12 @@ class DiskDesktopEntries {
 };
 
 void DesktopEntryScan_Warm(benchmark::State& state) {
-    const DiskDesktopEntries disk(2000);
-    benchmark::DoNotOptimize(scan(disk.services()));  // the page cache is warm from here
-    std::size_t found = 0;
-    for (auto _ : state) {
-        auto apps = scan(disk.services());
-        found = apps.size();
-        benchmark::DoNotOptimize(apps);
-    }
-    state.counters["apps"] = static_cast<double>(found);
+    measureWarmScan<DiskDesktopEntries>(state, 2000);
 }
 BENCHMARK(DesktopEntryScan_Warm)->Unit(benchmark::kMillisecond);
 
 void DesktopEntryScan_N(benchmark::State& state) {
-    const DiskDesktopEntries disk(static_cast<std::size_t>(state.range(0)));
-    benchmark::DoNotOptimize(scan(disk.services()));
-    for (auto _ : state) benchmark::DoNotOptimize(scan(disk.services()));
+    measureScanAtRange<DiskDesktopEntries>(state);
 }
 BENCHMARK(DesktopEntryScan_N)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

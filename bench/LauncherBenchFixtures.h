@@ -3,6 +3,8 @@
 // The launcher's fixture catalogues shared by its benchmarks: realistic names, in memory or as
 // bundles on disk.
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -149,5 +151,29 @@ class DiskApplications {
     BenchFolder folder_;
     LauncherServices services_;
 };
+
+// Scans of applications on disk; `Disk` is a fixture made from a count with services(). The
+// warm scan runs once untimed first, so the page cache holds the folders, and reports how many
+// applications it found.
+template <class Disk>
+void measureWarmScan(benchmark::State& state, std::size_t count) {
+    const Disk disk(count);
+    benchmark::DoNotOptimize(scan(disk.services()));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto apps = scan(disk.services());
+        found = apps.size();
+        benchmark::DoNotOptimize(apps);
+    }
+    state.counters["apps"] = static_cast<double>(found);
+}
+
+// The same at the size the benchmark's range names.
+template <class Disk>
+void measureScanAtRange(benchmark::State& state) {
+    const Disk disk(static_cast<std::size_t>(state.range(0)));
+    benchmark::DoNotOptimize(scan(disk.services()));
+    for (auto _ : state) benchmark::DoNotOptimize(scan(disk.services()));
+}
 
 }  // namespace nuvek::bench

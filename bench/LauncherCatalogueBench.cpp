@@ -193,22 +193,12 @@ void Index_Load_N(benchmark::State& state) {
 BENCHMARK(Index_Load_N)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void Scan_Warm(benchmark::State& state) {
-    const DiskApplications disk(1000);
-    benchmark::DoNotOptimize(scan(disk.services()));  // the page cache is warm from here
-    std::size_t found = 0;
-    for (auto _ : state) {
-        auto apps = scan(disk.services());
-        found = apps.size();
-        benchmark::DoNotOptimize(apps);
-    }
-    state.counters["apps"] = static_cast<double>(found);
+    measureWarmScan<DiskApplications>(state, 1000);
 }
 BENCHMARK(Scan_Warm)->Unit(benchmark::kMillisecond);
 
 void Scan_N(benchmark::State& state) {
-    const DiskApplications disk(static_cast<std::size_t>(state.range(0)));
-    benchmark::DoNotOptimize(scan(disk.services()));
-    for (auto _ : state) benchmark::DoNotOptimize(scan(disk.services()));
+    measureScanAtRange<DiskApplications>(state);
 }
 BENCHMARK(Scan_N)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -26,7 +26,8 @@ bool isApplicationName(const std::string& name) {
 }
 
 bool isDesktopEntryName(const std::string& name) {
-    return name.size() > 8 && name.ends_with(".desktop");
+    const auto& extension = ApplicationFolders::desktopEntryExtension;
+    return name.size() > extension.size() && name.ends_with(extension);
 }
 
 struct FolderEntry {
@@ -66,7 +67,7 @@ class Walk {
     Walk(const LauncherServices& services, const TextFolding& folding)
         : services_(services),
           folding_(folding),
-          desktopEntries_(!services.folders.desktopEntryFolders.empty()) {}
+          desktopEntries_(services.folders.usesDesktopEntries()) {}
 
     // Depth first, each folder's entries in name order, as an enumeration delivers them; an
     // explicit stack, so a deep tree cannot exhaust the thread's stack.

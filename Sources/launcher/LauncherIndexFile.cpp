@@ -325,7 +325,7 @@ std::optional<double> modificationSeconds(const std::filesystem::path& folder) {
 }  // namespace
 
 std::vector<std::filesystem::path> launcherRoots(const ApplicationFolders& folders) {
-    if (!folders.desktopEntryFolders.empty()) return folders.desktopEntryFolders;
+    if (folders.usesDesktopEntries()) return folders.desktopEntryFolders;
     return {folders.applications, folders.systemApplications, folders.systemUtilities,
             folders.userApplications};
 }

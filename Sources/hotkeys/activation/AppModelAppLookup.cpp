@@ -18,20 +18,6 @@ constexpr std::array<std::string_view, 10> kBrowserWords = {
     "browser", "浏览器", "safari", "firefox", "edge", "brave", "arc", "opera", "vivaldi", "360",
 };
 
-// On a freedesktop.org desktop the installed applications are desktop entries, which are files.
-constexpr std::string_view kDesktopEntryExtension = ".desktop";
-
-bool usesDesktopEntries(const ApplicationFolders& folders) {
-    return !folders.desktopEntryFolders.empty();
-}
-
-// Where applications are looked up by name; browsers are not looked for among the utilities.
-std::vector<std::filesystem::path> nameSearchFolders(const ApplicationFolders& folders,
-                                                     bool browsers) {
-    if (usesDesktopEntries(folders)) return folders.desktopEntryFolders;
-    return browsers ? folders.browserSearchOrder() : folders.searchOrder();
-}
-
 // Desktop entries of one id in several folders: the first folder's wins, even an unlisted one
 // (that is how a person hides a system entry), so the later ones are no applications.
 class EntryShadowing {
@@ -73,8 +59,9 @@ const std::vector<AppModel::ApplicationEntry>& AppModel::applicationEntries(
     auto [found, inserted] = lookupMemo_->listings.try_emplace(folder.native());
     if (!inserted) return found->second;
     std::vector<ApplicationEntry>& entries = found->second;
-    const std::string_view extension =
-        usesDesktopEntries(applicationFolders_) ? kDesktopEntryExtension : std::string_view(".app");
+    const std::string_view extension = applicationFolders_.usesDesktopEntries()
+                                           ? ApplicationFolders::desktopEntryExtension
+                                           : std::string_view(".app");
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
@@ -99,7 +86,7 @@ const AppModel::BundleFacts& AppModel::bundleFactsAt(const std::filesystem::path
         facts.bundleIdentifier = bundle->bundleIdentifier();
         facts.displayName = bundle->string("CFBundleDisplayName");
         // A desktop entry has one name, Name, localised the way its reader found for the user.
-        if (url.extension() == kDesktopEntryExtension) {
+        if (url.extension() == ApplicationFolders::desktopEntryExtension) {
             facts.displayName = bundle->localizedString("CFBundleName");
         }
         facts.bundleName = bundle->string("CFBundleName");
@@ -118,9 +105,9 @@ std::optional<std::filesystem::path> AppModel::installedApplicationURL(
     if (wanted.empty()) return std::nullopt;
     LookupBatch batch(*this);
     // A bundle's own name needs no read of it; a desktop entry must be read to know it is listed.
-    const bool desktopEntries = usesDesktopEntries(applicationFolders_);
+    const bool desktopEntries = applicationFolders_.usesDesktopEntries();
     EntryShadowing shadowing(desktopEntries);
-    for (const auto& folder : nameSearchFolders(applicationFolders_, false)) {
+    for (const auto& folder : applicationFolders_.searchOrder()) {
         for (const auto& entry : applicationEntries(folder)) {
             if (!desktopEntries && entry.comparableName == wanted) return entry.url;
             const BundleFacts& facts = bundleFactsAt(entry.url);
@@ -188,8 +175,8 @@ std::vector<std::filesystem::path> AppModel::installedBrowserApplicationURLs() c
     };
     std::vector<Browser> browsers;
     LookupBatch batch(*this);
-    EntryShadowing shadowing(usesDesktopEntries(applicationFolders_));
-    for (const auto& folder : nameSearchFolders(applicationFolders_, true)) {
+    EntryShadowing shadowing(applicationFolders_.usesDesktopEntries());
+    for (const auto& folder : applicationFolders_.browserSearchOrder()) {
         for (const auto& entry : applicationEntries(folder)) {
             const BundleFacts& facts = bundleFactsAt(entry.url);
             if (shadowing.hides(facts.bundleIdentifier) || !facts.listed) continue;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ApplicationFolders.h"
 #include "platform/posix/ApplicationBundleFileReader.h"
 #include "platform/x11/DesktopEntryFile.h"
 #include "ui/ContinuousShape.h"
@@ -79,7 +80,7 @@ QImage desktopEntryImage(const std::string& path) {
 }
 
 QImage readIcon(const std::string& path) {
-    if (path.ends_with(".desktop")) return desktopEntryImage(path);
+    if (path.ends_with(ApplicationFolders::desktopEntryExtension)) return desktopEntryImage(path);
     std::error_code error;
     for (const auto& candidate : iconCandidates(path)) {
         if (!std::filesystem::is_regular_file(candidate, error)) continue;

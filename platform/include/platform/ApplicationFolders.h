@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ApplicationFolders {
     // folders above.
     std::vector<std::filesystem::path> desktopEntryFolders;
 
+    // The file name extension of a desktop entry.
+    static constexpr std::string_view desktopEntryExtension = ".desktop";
+
     static ApplicationFolders from(const Paths& paths, const std::filesystem::path& systemRoot,
                                    std::vector<std::filesystem::path> desktopEntryFolders = {}) {
         ApplicationFolders folders;
@@ -32,12 +36,17 @@ struct ApplicationFolders {
         return folders;
     }
 
-    // All four, in search order.
+    bool usesDesktopEntries() const { return !desktopEntryFolders.empty(); }
+
+    // Where an application is looked up by name: the four bundle folders in search order, or
+    // the desktop entry folders.
     std::vector<std::filesystem::path> searchOrder() const {
+        if (usesDesktopEntries()) return desktopEntryFolders;
         return {applications, userApplications, systemApplications, systemUtilities};
     }
     // Browsers are not looked for among the utilities.
     std::vector<std::filesystem::path> browserSearchOrder() const {
+        if (usesDesktopEntries()) return desktopEntryFolders;
         return {applications, userApplications, systemApplications};
     }
 

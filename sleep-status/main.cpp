@@ -18,6 +18,7 @@
 #include "shell/HelperProgram.h"
 #include "sleep-status/ParentProcessId.h"
 #include "sleep-status/SleepStatusItemApp.h"
+#include "sleep-status/SleepStatusTitleOutlines.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
     // Without a tray the item is simply not seen; the helper still follows its parent.
     SleepStatusItemApp app(
         parentProcessId(environmentValue(HelperProgram::parentPidVariable)),
-        SleepStatusItemApp::Services{mainQueue, notifications, std::make_shared<TrayStatusBar>(),
+        SleepStatusItemApp::Services{mainQueue, notifications,
+                                     std::make_shared<TrayStatusBar>(sleepStatusTitleOutlines()),
                                      probe, std::make_shared<RunningProcessActivator>(probe),
                                      [] { QCoreApplication::quit(); }});
     QObject::connect(&application, &QCoreApplication::aboutToQuit,

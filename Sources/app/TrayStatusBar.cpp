@@ -4,7 +4,7 @@
 
 namespace nuvek {
 
-TrayStatusBar::TrayStatusBar() = default;
+TrayStatusBar::TrayStatusBar(std::span<const TitleOutline> outlines) : outlines_(outlines) {}
 
 TrayStatusBar::~TrayStatusBar() {
     for (auto& [key, view] : views_) view->item().setOnChange({});
@@ -12,7 +12,7 @@ TrayStatusBar::~TrayStatusBar() {
 
 std::shared_ptr<StatusItem> TrayStatusBar::addItem(std::string autosaveName, Perform perform) {
     auto item = std::make_shared<StatusItem>(std::move(autosaveName));
-    auto view = std::make_unique<TrayStatusItemView>(item, std::move(perform));
+    auto view = std::make_unique<TrayStatusItemView>(item, std::move(perform), outlines_);
     TrayStatusItemView* drawn = view.get();
     item->setOnChange([drawn] { drawn->redraw(); });
     views_.emplace(item.get(), std::move(view));

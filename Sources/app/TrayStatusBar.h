@@ -2,8 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <span>
 
 #include "app/StatusBar.h"
+#include "app/TitleOutline.h"
 
 namespace nuvek {
 
@@ -14,7 +16,8 @@ class TrayStatusItemView;
 // shown.
 class TrayStatusBar final : public StatusBar {
   public:
-    TrayStatusBar();
+    // Titles found among `outlines` are drawn from them instead of the font.
+    explicit TrayStatusBar(std::span<const TitleOutline> outlines = {});
     ~TrayStatusBar() override;
 
     std::shared_ptr<StatusItem> addItem(std::string autosaveName, Perform perform) override;
@@ -24,6 +27,7 @@ class TrayStatusBar final : public StatusBar {
     const TrayStatusItemView* viewOf(const StatusItem& item) const;
 
   private:
+    std::span<const TitleOutline> outlines_;
     std::map<const StatusItem*, std::unique_ptr<TrayStatusItemView>> views_;
 };
 

@@ -7,9 +7,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "app/StatusBar.h"
 #include "app/StatusItem.h"
+#include "app/TitleOutline.h"
 
 namespace nuvek {
 
@@ -19,7 +21,9 @@ class TrayStatusItemView final : public QObject {
     Q_OBJECT
 
   public:
-    TrayStatusItemView(std::shared_ptr<StatusItem> item, StatusBar::Perform perform);
+    // A title found among `outlines` is drawn from them, any other with the font.
+    TrayStatusItemView(std::shared_ptr<StatusItem> item, StatusBar::Perform perform,
+                       std::span<const TitleOutline> outlines = {});
     ~TrayStatusItemView() override;
 
     // Draws the item again from its values.
@@ -32,13 +36,17 @@ class TrayStatusItemView final : public QObject {
     StatusItem& item() const { return *item_; }
 
     // The title as the icon shows it: white text on a transparent square, as large as fits.
-    static QImage renderTitle(const std::string& title, const StatusItem::Font& font);
+    static QImage renderTitle(const std::string& title, const StatusItem::Font& font,
+                              std::span<const TitleOutline> outlines = {});
+    // The font a title is drawn in at a size in pixels.
+    static QFont titleFont(const StatusItem::Font& font, int pixelSize);
 
   private:
     void activated(QSystemTrayIcon::ActivationReason reason);
 
     std::shared_ptr<StatusItem> item_;
     StatusBar::Perform perform_;
+    std::span<const TitleOutline> outlines_;
     QSystemTrayIcon tray_;
     std::unique_ptr<QMenu> menu_;
     QImage iconImage_;

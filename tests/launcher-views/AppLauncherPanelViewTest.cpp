@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -189,7 +191,8 @@ TEST_F(Page, GridColumnsFollowTheWidth) {
     }
 }
 
-TEST_F(Page, AKeystrokeBuildsNoCardForAnApplicationThatStays) {
+// Typing builds no card for an application that stays.
+TEST_F(Page, AKeystrokeBuildsNoCardForAnApplicationThatStaysAndParksTheRest) {
     AppModel& m = modelWithInstalled(20);
     auto page = showPage(m);
     ASSERT_TRUE(activate(*page));
@@ -201,6 +204,27 @@ TEST_F(Page, AKeystrokeBuildsNoCardForAnApplicationThatStays) {
     flush();
     EXPECT_EQ(AppLauncherCard::constructed(), before);
     EXPECT_EQ(page->cards().size(), 20u);
+
+    // Cards that leave are parked where their list clips them away, not hidden: a query that
+    // narrows the grid and then empties again shows and hides nothing, and builds nothing.
+    const auto all = page->findChildren<AppLauncherCard*>();
+    ASSERT_EQ(all.size(), 20);
+    m.launcherQuery = m.launcherApps->front().name;
+    flush();
+    ASSERT_LT(page->cards().size(), 20u);
+    for (const AppLauncherCard* card : all) {
+        const bool listed =
+            std::find(page->cards().begin(), page->cards().end(), card) != page->cards().end();
+        EXPECT_EQ(card->geometry().intersects(card->parentWidget()->rect()), listed)
+            << card->app().name;
+    }
+    m.launcherQuery = std::string();
+    flush();
+    EXPECT_EQ(page->cards().size(), 20u);
+    for (const AppLauncherCard* card : page->cards()) {
+        EXPECT_TRUE(card->parentWidget()->rect().contains(card->geometry())) << card->app().name;
+    }
+    EXPECT_EQ(AppLauncherCard::constructed(), before);
 }
 
 TEST_F(Page, ACalculationShowsTheFullCardAboveTheGridAndReturnCopiesIt) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
+#include <QWidget>
+
+#include <memory>
 
 #include "launcher/views/ApplicationIconSource.h"
 #include "support/ui/UiFixture.h"
@@ -47,6 +51,50 @@ TEST_F(IconSource, ReadsTheBundlesIconOnceAndFallsBackToTheGenericOne) {
         EXPECT_EQ(ApplicationIconSource::icon(path.string()), ApplicationIconSource::generic())
             << path;
     }
+}
+
+// A view waiting for an icon counts its paintings.
+class PaintCounter final : public QWidget {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Typing must not wait for the disk: a bundle's icon arrives later, read once however often it
+// is asked for, and repaints the views still there.
+TEST_F(IconSource, ABundlesIconIsReadElsewhereOnceAndRepaintsTheViewsWaitingForIt) {
+    const std::string red = bundleWithIcon("Red", Qt::red);
+    const std::string plain =
+        makeApp(paths.applications, "Plain.app", "com.example.plain").string();
+    PaintCounter waiting;
+    waiting.show();
+    flush();
+    const int paintsBefore = waiting.paints;
+    auto gone = std::make_unique<PaintCounter>();
+    const std::size_t reads = ApplicationIconSource::readsFromDisk();
+
+    EXPECT_EQ(ApplicationIconSource::available(red, &waiting), nullptr);
+    EXPECT_EQ(ApplicationIconSource::available(red, gone.get()), nullptr);
+    EXPECT_EQ(ApplicationIconSource::available(plain, nullptr), nullptr);
+    gone.reset();  // a view that leaves before its icon is in is not touched
+    QElapsedTimer waited;
+    waited.start();
+    while ((!ApplicationIconSource::available(red, nullptr) ||
+            !ApplicationIconSource::available(plain, nullptr)) &&
+           waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    flush();
+
+    const QImage* icon = ApplicationIconSource::available(red, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixelColor(48, 48), QColor(Qt::red));
+    EXPECT_EQ(&ApplicationIconSource::icon(red), icon);
+    EXPECT_EQ(*ApplicationIconSource::available(plain, nullptr), ApplicationIconSource::generic());
+    EXPECT_EQ(ApplicationIconSource::readsFromDisk(), reads + 2);
+    EXPECT_GT(waiting.paints, paintsBefore);
 }
 
 // A desktop entry's Icon: an image file named by its path, else a name in the icon theme.

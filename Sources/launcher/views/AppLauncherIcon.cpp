@@ -40,7 +40,9 @@ std::optional<ShadowSpec> AppLauncherIcon::shadow() const {
 
 void AppLauncherIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QImage& icon = ApplicationIconSource::icon(path_);
+    // Until the icon is read, the generic one; this view is repainted when it is in.
+    const QImage* read = ApplicationIconSource::available(path_, this);
+    const QImage& icon = read ? *read : ApplicationIconSource::generic();
     // Scaling the stored icon down smoothly costs more than the rest of a card: the finished
     // tile is kept per icon, side and pixel ratio, and copied at every later frame.
     const QRectF box(rect());

@@ -1,9 +1,13 @@
 #include "launcher/views/ApplicationIconSource.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
 
 #include <filesystem>
 #include <unordered_map>
@@ -22,6 +26,8 @@ namespace {
 
 struct Cache {
     std::unordered_map<std::string, QImage> icons;
+    // Paths being read elsewhere, with the views waiting for them.
+    std::unordered_map<std::string, std::vector<QPointer<QWidget>>> reading;
     std::size_t reads = 0;
 };
 
@@ -79,8 +85,12 @@ QImage desktopEntryImage(const std::string& path) {
     return image.isNull() ? ApplicationIconSource::generic() : fitted(image);
 }
 
-QImage readIcon(const std::string& path) {
-    if (path.ends_with(ApplicationFolders::desktopEntryExtension)) return desktopEntryImage(path);
+bool isDesktopEntry(const std::string& path) {
+    return path.ends_with(ApplicationFolders::desktopEntryExtension);
+}
+
+// A bundle's own icon, or none. Touches only files and images: any thread may read it.
+QImage bundleImage(const std::string& path) {
     std::error_code error;
     for (const auto& candidate : iconCandidates(path)) {
         if (!std::filesystem::is_regular_file(candidate, error)) continue;
@@ -88,7 +98,28 @@ QImage readIcon(const std::string& path) {
         QImage image = reader.read();
         if (!image.isNull()) return fitted(image);
     }
-    return ApplicationIconSource::generic();
+    return {};
+}
+
+QImage readIcon(const std::string& path) {
+    if (isDesktopEntry(path)) return desktopEntryImage(path);
+    QImage image = bundleImage(path);
+    return image.isNull() ? ApplicationIconSource::generic() : image;
+}
+
+// On the main thread: the icon read elsewhere is kept and its views repainted.
+void arrived(const std::string& path, QImage image) {
+    Cache& shared = cache();
+    const auto waiting = shared.reading.find(path);
+    // Forgotten by clear() while it was read: a later ask reads it again.
+    if (waiting == shared.reading.end()) return;
+    const std::vector<QPointer<QWidget>> views = std::move(waiting->second);
+    shared.reading.erase(waiting);
+    shared.icons.emplace(path,
+                         image.isNull() ? ApplicationIconSource::generic() : std::move(image));
+    for (const QPointer<QWidget>& view : views) {
+        if (view) view->update();
+    }
 }
 
 QImage drawGeneric() {
@@ -123,12 +154,33 @@ const QImage& ApplicationIconSource::icon(const std::string& path) {
     return shared.icons.emplace(path, readIcon(path)).first->second;
 }
 
+const QImage* ApplicationIconSource::available(const std::string& path, QWidget* view) {
+    Cache& shared = cache();
+    const auto found = shared.icons.find(path);
+    if (found != shared.icons.end()) return &found->second;
+    if (isDesktopEntry(path)) return &icon(path);
+    const auto [waiting, first] = shared.reading.try_emplace(path);
+    if (view) waiting->second.emplace_back(view);
+    if (!first) return nullptr;
+    ++shared.reads;
+    // The application object outlives the pool's work: its destruction waits for the pool.
+    QThreadPool::globalInstance()->start([path] {
+        QImage image = bundleImage(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [path, image = std::move(image)]() mutable { arrived(path, std::move(image)); },
+            Qt::QueuedConnection);
+    });
+    return nullptr;
+}
+
 std::size_t ApplicationIconSource::readsFromDisk() {
     return cache().reads;
 }
 
 void ApplicationIconSource::clear() {
     cache().icons.clear();
+    cache().reading.clear();
 }
 
 }  // namespace nuvek

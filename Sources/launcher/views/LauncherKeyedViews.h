@@ -15,7 +15,10 @@ namespace nuvek {
 // The cards or rows of a result list, kept by `LauncherApp.id` across refreshes: a view whose
 // application stays is handed the new state, never rebuilt. A view whose application left serves
 // the next application that appears, staying on screen (hiding and showing again would cost a
-// keystroke more than the rest of its refresh); one left over is hidden and kept for later. So
+// keystroke more than the rest of its refresh); one left over is parked outside its list, where
+// its parent clips it away, and kept for later: hiding it and showing it again, with every
+// label, pill and icon inside, cost the keystroke that empties the query more than painting
+// the whole page. Views take no focus, so a parked one is never reached. So
 // typing, which swaps much of the list at every key, builds views only while the list grows past
 // its largest size so far. A second entry with an id already listed is skipped (an id names one
 // application).
@@ -48,7 +51,7 @@ class LauncherKeyedViews {
             ordered_.push_back(found->second.data());
         }
         for (View* gone : leaving) {
-            gone->hide();
+            park(*gone);
             spare_.push_back(gone);
         }
         return ordered_;
@@ -63,7 +66,10 @@ class LauncherKeyedViews {
     std::size_t built() const { return built_; }
 
   private:
-    // A view that left, else a hidden one, else a new one.
+    // Left of its list and beyond it: no part of the view lies inside its parent.
+    static void park(View& view) { view.move(-view.width() - parkedMargin, 0); }
+
+    // A view that left, else a parked one, else a new one.
     template <class Make>
     View* next(std::vector<View*>& leaving, const LauncherApp& app, Make& make) {
         if (leaving.empty()) return spare(app, make);
@@ -84,7 +90,7 @@ class LauncherKeyedViews {
             QPointer<View> view = spare_.back();
             spare_.pop_back();
             if (view.isNull()) continue;
-            view->show();
+            if (view->isHidden()) view->show();
             return view.data();
         }
         ++built_;
@@ -93,7 +99,9 @@ class LauncherKeyedViews {
 
     std::unordered_map<std::string, QPointer<View>> byID_;
     std::vector<View*> ordered_;
-    std::vector<QPointer<View>> spare_;  // hidden, waiting for an application
+    static constexpr int parkedMargin = 1000;
+
+    std::vector<QPointer<View>> spare_;  // parked, waiting for an application
     std::size_t built_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "launcher/views/LauncherResults.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <string_view>
 #include <unordered_set>
@@ -53,6 +54,16 @@ QScrollArea* makeResultsScrollArea(QWidget* list, QWidget* parent) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A slim handle on a clear track, as on the Mac, instead of the style's bevelled bar: it is
+    // repainted with every keystroke, and the style's gradients over its whole length cost
+    // more than the cards' text.
+    area->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 56); border-radius: 3px;"
+        " min-height: 28px; margin: 0 1px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(0, 0, 0, 96); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     area->setWidget(list);
     // After setWidget, which turns the widget's own background on: the panel behind shows.
     area->viewport()->setAutoFillBackground(false);

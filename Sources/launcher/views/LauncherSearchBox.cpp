@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "AppModel.h"
+#include "launcher/views/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSymbols.h"
@@ -137,17 +138,26 @@ std::optional<ShadowSpec> LauncherSearchBox::shadow() const {
 }
 
 void LauncherSearchBox::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    QLinearGradient fill(box.topLeft(), box.bottomRight());
-    fill.setColorAt(0, look_.fillFrom);
-    fill.setColorAt(1, look_.fillTo);
-    const QPainterPath shape =
-        continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), look_.radius);
-    painter.fillPath(shape, fill);
-    painter.setPen(QPen(strokeColor(), 1));
-    painter.drawPath(shape);
+    // Drawn once per look and size, then copied: the box is repainted with every keystroke,
+    // and its gradient and antialiased outline cost more than the copy.
+    const QString key = QStringLiteral("launcher-search-box:%1:%2:%3:%4")
+                            .arg(look_.fillFrom.rgba(), 8, 16)
+                            .arg(look_.fillTo.rgba(), 8, 16)
+                            .arg(strokeColor().rgba(), 8, 16)
+                            .arg(look_.radius);
+    const QSizeF size(this->size());
+    const QPixmap box = cachedDrawing(key, size, devicePixelRatioF(), [&](QPainter& painter) {
+        const QRectF whole(QPointF(0, 0), size);
+        QLinearGradient fill(whole.topLeft(), whole.bottomRight());
+        fill.setColorAt(0, look_.fillFrom);
+        fill.setColorAt(1, look_.fillTo);
+        const QPainterPath shape =
+            continuousRoundedRect(whole.adjusted(0.5, 0.5, -0.5, -0.5), look_.radius);
+        painter.fillPath(shape, fill);
+        painter.setPen(QPen(strokeColor(), 1));
+        painter.drawPath(shape);
+    });
+    QPainter(this).drawPixmap(0, 0, box);
 }
 
 }  // namespace nuvek

@@ -88,6 +88,30 @@ QImage tinted(const QImage& mask, const QColor& color) {
     return image;
 }
 
+// Qt's raster engine hands a blend of 96 rows or more to its thread pool in slices; for a
+// shadow of a card or a row, waking and waiting for the pool costs several times the blend, and
+// a page draws a hundred of them at every keystroke. Drawn at whole pixels in bands of fewer
+// rows, the image comes out the same, blended on this thread. A shadow between whole pixels (a
+// hover in motion) is drawn in one piece: filtered bands could seam.
+void drawInBands(QPainter& painter, const QPointF& at, const QPixmap& image) {
+    constexpr int band = 88;
+    const qreal ratio = image.devicePixelRatio();
+    const int rows = image.height();
+    const QTransform& transform = painter.deviceTransform();
+    const QPointF device = transform.map(at);
+    const bool whole = transform.type() <= QTransform::TxTranslate &&
+                       device.x() == std::round(device.x()) && device.y() == std::round(device.y());
+    if (!whole || rows <= band) {
+        painter.drawPixmap(at, image);
+        return;
+    }
+    for (int top = 0; top < rows; top += band) {
+        const int height = std::min(band, rows - top);
+        painter.drawPixmap(at + QPointF(0, top / ratio), image,
+                           QRectF(0, top, image.width(), height));
+    }
+}
+
 }  // namespace
 
 void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
@@ -138,7 +162,7 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
     const QPointF origin = QPointF(shape.topLeft()) + spec.offset - QPointF(pad_, pad_);
     const QRectF whole(origin, QSizeF(shape.width() + 2 * pad_, shape.height() + 2 * pad_));
     if (sliceLeft_ == 0 && sliceTop_ == 0) {
-        painter.drawPixmap(whole.topLeft(), image_);
+        drawInBands(painter, whole.topLeft(), image_);
         return;
     }
     QPixmap stretched;
@@ -158,7 +182,7 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
         stretching.end();
         QPixmapCache::insert(stretchedKey_, stretched);
     }
-    painter.drawPixmap(whole.topLeft(), stretched);
+    drawInBands(painter, whole.topLeft(), stretched);
 }
 
 void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {

@@ -77,5 +77,26 @@ TEST(SoftShadow, BlurKeepsTheShapesOpacitySymmetricAndFadingOutward) {
     }
 }
 
+// A shadow drawn again comes from its cached image, a tall one in bands of rows: it must match
+// the first drawing, made from the slices in one piece, with no seam between the bands.
+TEST(SoftShadow, ARedrawFromTheCacheMatchesTheFirstDrawing) {
+    const ShadowSpec spec{QRect(40, 30, 320, 260), 17, false, QColor(0, 0, 0, 90), 16, {0, 6}};
+    SoftShadow shadow;
+    QImage drawn[2];
+    for (QImage& image : drawn) {
+        image = QImage(420, 360, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        shadow.paint(painter, spec);
+    }
+    int differing = 0;
+    for (int y = 0; y < drawn[0].height(); ++y) {
+        for (int x = 0; x < drawn[0].width(); ++x) {
+            differing += std::abs(qAlpha(drawn[0].pixel(x, y)) - qAlpha(drawn[1].pixel(x, y))) > 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace nuvek

@@ -76,6 +76,24 @@ std::string nameOf(std::size_t i) {
     return std::string(words[i % w]) + " " + words[(i / w) % w] + " " + std::to_string(i % 89);
 }
 
+// Ten Latin names of the catalogue typed letter by letter (up to six letters), each started
+// afresh, and single Chinese words.
+std::vector<std::string> typedQueries() {
+    std::vector<std::string> queries;
+    for (std::size_t i = 0; i < 40; i += 4) {
+        const std::string name = nameOf(i);
+        for (std::size_t length = 1; length <= 6; ++length)
+            queries.push_back(name.substr(0, length));
+        queries.push_back(std::string());
+    }
+    for (std::size_t i = 0; i < 8; ++i) queries.push_back(han[i]);
+    return queries;
+}
+
+// Every typed query three times over: the first pass meets icons not read yet, and the p95 of
+// a single pass (78 keystrokes) would be its fourth-worst key, at the mercy of one disturbance.
+const int keystrokePasses = 3;
+
 // 5,000 bundles on disk, their catalogue records as the scan makes them, and hot keys.
 struct Catalogue {
     bench::BenchDesktop desktop;
@@ -130,20 +148,6 @@ struct Catalogue {
         model.items = std::move(rules);
         model.launcherApps = std::move(apps);
     }
-
-    // Ten Latin names typed letter by letter (up to six letters), each started afresh, and
-    // single Chinese words.
-    std::vector<std::string> keystrokes() const {
-        std::vector<std::string> queries;
-        for (std::size_t i = 0; i < 40; i += 4) {
-            const std::string& name = names[i];
-            for (std::size_t length = 1; length <= 6; ++length)
-                queries.push_back(name.substr(0, length));
-            queries.push_back(std::string());
-        }
-        for (std::size_t i = 0; i < 8; ++i) queries.push_back(han[i]);
-        return queries;
-    }
 };
 
 void paint(QWidget& view) {
@@ -177,7 +181,7 @@ template <class View>
 void keystrokes(benchmark::State& state, Catalogue& catalogue, View& view, ModelRefresh& refresh,
                 std::size_t (*built)()) {
     AppModel& model = catalogue.desktop.model();
-    const auto queries = catalogue.keystrokes();
+    const auto queries = typedQueries();
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;
     std::size_t allocated = 0;
@@ -222,7 +226,10 @@ void BM_PageKeystroke(benchmark::State& state) {
     paint(page);
     keystrokes(state, catalogue, page, refresh, &AppLauncherCard::constructed);
 }
-BENCHMARK(BM_PageKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageKeystroke)
+    ->UseManualTime()
+    ->Iterations(keystrokePasses* std::int64_t(typedQueries().size()))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OverlayKeystroke(benchmark::State& state) {
     Catalogue& catalogue = sharedCatalogue();
@@ -234,14 +241,17 @@ void BM_OverlayKeystroke(benchmark::State& state) {
     paint(overlay);
     keystrokes(state, catalogue, overlay, refresh, &LauncherResultRow::constructed);
 }
-BENCHMARK(BM_OverlayKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayKeystroke)
+    ->UseManualTime()
+    ->Iterations(keystrokePasses* std::int64_t(typedQueries().size()))
+    ->Unit(benchmark::kMillisecond);
 
 // The model's share of a page keystroke: the results, the card and each card's hot-key status,
 // with no view at all.
 void BM_ModelReadsPerKeystroke(benchmark::State& state) {
     Catalogue& catalogue = sharedCatalogue();
     AppModel& model = catalogue.desktop.model();
-    const auto queries = catalogue.keystrokes();
+    const auto queries = typedQueries();
     std::size_t n = 0;
     for (auto _ : state) {
         model.launcherQuery = queries[n++ % queries.size()];

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 
 namespace nuvek {
@@ -11,13 +12,18 @@ TileBackground::TileBackground(double radius, std::vector<QColor> fills, const Q
     : QWidget(parent), radius_(radius), fills_(std::move(fills)), outline_(outline) {}
 
 void TileBackground::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape =
-        continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_);
-    for (const QColor& fill : fills_) painter.fillPath(shape, fill);
-    painter.setPen(QPen(outline_, 1));
-    painter.drawPath(shape);
+    // Drawn once per look and size, then copied: an antialiased outline costs more than the copy.
+    QString key = QStringLiteral("tile-background:%1:%2").arg(radius_).arg(outline_.rgba(), 8, 16);
+    for (const QColor& fill : fills_) key += QStringLiteral(":%1").arg(fill.rgba(), 8, 16);
+    const QSizeF size(this->size());
+    QPainter(this).drawPixmap(
+        0, 0, cachedDrawing(key, size, devicePixelRatioF(), [&](QPainter& painter) {
+            const QPainterPath shape = continuousRoundedRect(
+                QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius_);
+            for (const QColor& fill : fills_) painter.fillPath(shape, fill);
+            painter.setPen(QPen(outline_, 1));
+            painter.drawPath(shape);
+        }));
 }
 
 }  // namespace nuvek

@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 #include "launcher/views/ApplicationIconSource.h"
-#include "launcher/views/CachedDrawing.h"
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/Theme.h"
 

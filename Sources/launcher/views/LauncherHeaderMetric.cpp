@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtMath>
 
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
@@ -51,17 +52,23 @@ QSize LauncherHeaderMetric::sizeHint() const {
 
 void LauncherHeaderMetric::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    const QPainterPath shape = capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.fillPath(shape, Theme::white(0.68));
-    painter.setPen(QPen(Theme::opacity(Theme::line(), 0.42), 1));
-    painter.drawPath(shape);
-    double x = inset;
-    SystemSymbols::paint(painter, systemImage_.toStdString(),
-                         QRectF(x, box.center().y() - symbolSide / 2, symbolSide, symbolSide),
-                         Theme::accent());
-    x += symbolSide + spacing;
+    // The capsule and the symbol are drawn once per size and copied: the page repaints the
+    // metrics with every keystroke, and their antialiased outlines cost more than the text.
+    painter.drawPixmap(
+        0, 0,
+        cachedDrawing(QStringLiteral("launcher-header-metric:%1").arg(systemImage_), box.size(),
+                      devicePixelRatioF(), [&](QPainter& still) {
+                          const QPainterPath shape = capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
+                          still.fillPath(shape, Theme::white(0.68));
+                          still.setPen(QPen(Theme::opacity(Theme::line(), 0.42), 1));
+                          still.drawPath(shape);
+                          SystemSymbols::paint(still, systemImage_.toStdString(),
+                                               QRectF(inset, box.center().y() - symbolSide / 2,
+                                                      symbolSide, symbolSide),
+                                               Theme::accent());
+                      }));
+    double x = inset + symbolSide + spacing;
     const double valueWidth = QFontMetricsF(valueFont()).horizontalAdvance(value_);
     painter.setFont(valueFont());
     painter.setPen(Theme::ink());

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "launcher/views/CachedDrawing.h"
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"

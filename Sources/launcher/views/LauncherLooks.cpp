@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "launcher/views/CachedDrawing.h"
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/Theme.h"
 

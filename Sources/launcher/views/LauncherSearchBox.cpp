@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "AppModel.h"
-#include "launcher/views/CachedDrawing.h"
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSymbols.h"

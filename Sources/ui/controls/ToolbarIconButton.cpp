@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
@@ -29,8 +30,23 @@ std::optional<ShadowSpec> ToolbarIconButton::shadow() const {
 
 void ToolbarIconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double h = hoverProgress();
+    if (h > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintButton(painter, h);
+        return;
+    }
+    // At rest the button looks the same at every frame: drawn once per look, then copied.
+    const QString key = QStringLiteral("toolbar-icon-button:%1:%2:%3")
+                            .arg(systemImage())
+                            .arg(int(isEnabled()))
+                            .arg(tint().rgba(), 8, 16);
+    painter.drawPixmap(0, 0,
+                       cachedDrawing(key, QSizeF(size()), devicePixelRatioF(),
+                                     [&](QPainter& resting) { paintButton(resting, 0); }));
+}
+
+void ToolbarIconButton::paintButton(QPainter& painter, double h) const {
     const QRectF box(rect());
     if (isEnabled()) {
         const double scale = 1 + 0.035 * h;

@@ -3,6 +3,8 @@
 #include "ui/ShadowCaster.h"
 #include "ui/controls/HoverIconButton.h"
 
+class QPainter;
+
 namespace nuvek {
 
 // An icon button of a toolbar, 34 x 32: tinted symbol on a soft gradient that warms up and grows
@@ -15,6 +17,8 @@ class ToolbarIconButton final : public HoverIconButton, public ShadowCaster {
                       QWidget* parent = nullptr);
 
     QColor symbolColor() const;
+    // The button at a hover progress, in points.
+    void paintButton(QPainter& painter, double hover) const;
     QSize sizeHint() const override { return {34, 32}; }
     std::optional<ShadowSpec> shadow() const override;
 

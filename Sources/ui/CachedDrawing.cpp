@@ -1,4 +1,4 @@
-#include "launcher/views/CachedDrawing.h"
+#include "ui/CachedDrawing.h"
 
 #include <QPainter>
 #include <QPixmapCache>

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
+#include "ui/RasterBands.h"
 #include "ui/Theme.h"
 
 namespace nuvek {
 
 namespace {
 
-// Qt's raster engine hands a fill of more than about 96 rows to its thread pool; for a window's
-// first frame, starting and waiting for those threads costs more than the split saves. A
-// gradient is fixed to the whole area, so the strips join without a seam.
-constexpr double stripHeight = 64;
+// In bands of rows (see RasterBands.h). A gradient is fixed to the whole area, so the strips
+// join without a seam.
+constexpr double stripHeight = rasterBandRows;
 
 void fillInStrips(QPainter& painter, const QRectF& rect, const QBrush& brush) {
     for (double top = rect.top(); top < rect.bottom(); top += stripHeight) {

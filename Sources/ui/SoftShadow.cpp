@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/ContinuousShape.h"
+#include "ui/RasterBands.h"
 
 namespace nuvek {
 
@@ -88,13 +89,12 @@ QImage tinted(const QImage& mask, const QColor& color) {
     return image;
 }
 
-// Qt's raster engine hands a blend of 96 rows or more to its thread pool in slices; for a
-// shadow of a card or a row, waking and waiting for the pool costs several times the blend, and
-// a page draws a hundred of them at every keystroke. Drawn at whole pixels in bands of fewer
-// rows, the image comes out the same, blended on this thread. A shadow between whole pixels (a
-// hover in motion) is drawn in one piece: filtered bands could seam.
+// A cached shadow is blended in bands of rows (see RasterBands.h): a page draws a hundred
+// shadows of cards and rows taller than Qt's threshold at every keystroke. Drawn at whole pixels
+// the bands come out as the image does in one piece. A shadow between whole pixels (a hover in
+// motion) is drawn in one piece: filtered bands could seam.
 void drawInBands(QPainter& painter, const QPointF& at, const QPixmap& image) {
-    constexpr int band = 88;
+    constexpr int band = rasterBandRows;
     const qreal ratio = image.devicePixelRatio();
     const int rows = image.height();
     const QTransform& transform = painter.deviceTransform();

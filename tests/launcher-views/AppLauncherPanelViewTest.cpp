@@ -209,6 +209,7 @@ TEST_F(Page, AKeystrokeBuildsNoCardForAnApplicationThatStaysAndParksTheRest) {
     // narrows the grid and then empties again shows and hides nothing, and builds nothing.
     const auto all = page->findChildren<AppLauncherCard*>();
     ASSERT_EQ(all.size(), 20);
+    const std::vector<AppLauncherCard*> unfiltered = page->cards();
     m.launcherQuery = m.launcherApps->front().name;
     flush();
     ASSERT_LT(page->cards().size(), 20u);
@@ -218,9 +219,10 @@ TEST_F(Page, AKeystrokeBuildsNoCardForAnApplicationThatStaysAndParksTheRest) {
         EXPECT_EQ(card->geometry().intersects(card->parentWidget()->rect()), listed)
             << card->app().name;
     }
+    // Deleting the query again gives every application the card it had.
     m.launcherQuery = std::string();
     flush();
-    EXPECT_EQ(page->cards().size(), 20u);
+    EXPECT_EQ(page->cards(), unfiltered);
     for (const AppLauncherCard* card : page->cards()) {
         EXPECT_TRUE(card->parentWidget()->rect().contains(card->geometry())) << card->app().name;
     }

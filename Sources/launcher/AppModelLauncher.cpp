@@ -3,6 +3,8 @@
 #include <charconv>
 #include <chrono>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "AppModelInternals.h"
 #include "launcher/AppLauncherScanner.h"
@@ -10,6 +12,7 @@
 #include "launcher/LauncherIndexFile.h"
 #include "launcher/LauncherMatching.h"
 #include "launcher/LauncherWebResolver.h"
+#include "rules/TargetPrefixes.h"
 #include "shell/NotificationNames.h"
 #include "text/TextFolding.h"
 
@@ -164,8 +167,16 @@ void AppModel::prioritizeLauncherPositions(std::vector<std::size_t>& positions,
     LookupBatch batch(*this);
     const auto shortcuts = launcherOpenAppShortcutMap();
     if (shortcuts.empty()) return;
+    // An application with a bundle id has "bundle:" and the id as its key: looked up by the id
+    // alone, no key is built for each of thousands of applications at every keystroke.
+    std::unordered_set<std::string_view> bundleIDs;
+    for (const auto& [key, shortcut] : shortcuts) {
+        if (const auto id = bundleIDInTarget(key)) bundleIDs.insert(*id);
+    }
     std::stable_partition(positions.begin(), positions.end(), [&](std::size_t position) {
-        return shortcuts.contains(launcherTargetKey(catalogue.apps[position]));
+        const LauncherApp& app = catalogue.apps[position];
+        if (!app.bundleIdentifier.empty()) return bundleIDs.contains(app.bundleIdentifier);
+        return shortcuts.contains(launcherTargetKey(app));
     });
 }
 

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <limits>
-#include <string_view>
-#include <unordered_set>
 
 #include "AppModelInternals.h"
 #include "launcher/AppLauncherScanner.h"
@@ -12,7 +10,6 @@
 #include "launcher/LauncherIndexFile.h"
 #include "launcher/LauncherMatching.h"
 #include "launcher/LauncherWebResolver.h"
-#include "rules/TargetPrefixes.h"
 #include "shell/NotificationNames.h"
 #include "text/TextFolding.h"
 
@@ -160,24 +157,6 @@ std::size_t AppModel::launcherMatchCount() const {
 
 bool AppModel::hasLauncherMatches() const {
     return countMatches(launcherCatalogue(), *launcherQuery, textFolding(), 1) > 0;
-}
-
-void AppModel::prioritizeLauncherPositions(std::vector<std::size_t>& positions,
-                                           const LauncherCatalogue& catalogue) const {
-    LookupBatch batch(*this);
-    const auto shortcuts = launcherOpenAppShortcutMap();
-    if (shortcuts.empty()) return;
-    // An application with a bundle id has "bundle:" and the id as its key: looked up by the id
-    // alone, no key is built for each of thousands of applications at every keystroke.
-    std::unordered_set<std::string_view> bundleIDs;
-    for (const auto& [key, shortcut] : shortcuts) {
-        if (const auto id = bundleIDInTarget(key)) bundleIDs.insert(*id);
-    }
-    std::stable_partition(positions.begin(), positions.end(), [&](std::size_t position) {
-        const LauncherApp& app = catalogue.apps[position];
-        if (!app.bundleIdentifier.empty()) return bundleIDs.contains(app.bundleIdentifier);
-        return shortcuts.contains(launcherTargetKey(app));
-    });
 }
 
 std::optional<LauncherUtilityItem> AppModel::launcherCalculatorItem() const {

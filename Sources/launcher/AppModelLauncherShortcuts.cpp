@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "AppModelInternals.h"
+#include "launcher/LauncherMatching.h"
 #include "rules/TargetPrefixes.h"
 
 // An application's hot key is no record of its own: it is an ordinary open-app rule whose target
@@ -29,6 +32,25 @@ std::string AppModel::launcherTargetKey(const LauncherApp& app) const {
 
 std::string AppModel::launcherCanonicalTarget(const LauncherApp& app) const {
     return canonicalOpenAppTarget(launcherTarget(app));
+}
+
+void AppModel::prioritizeLauncherPositions(std::vector<std::size_t>& positions,
+                                           const LauncherCatalogue& catalogue) const {
+    LookupBatch batch(*this);
+    const auto shortcuts = launcherOpenAppShortcutMap();
+    if (shortcuts.empty()) return;
+    // An application with a bundle id has "bundle:" and the id as its key (launcherTargetKey):
+    // looked up by the id alone, no key is built for each of thousands of applications at every
+    // keystroke.
+    std::unordered_set<std::string_view> bundleIDs;
+    for (const auto& [key, shortcut] : shortcuts) {
+        if (const auto id = bundleIDInTarget(key)) bundleIDs.insert(*id);
+    }
+    std::stable_partition(positions.begin(), positions.end(), [&](std::size_t position) {
+        const LauncherApp& app = catalogue.apps[position];
+        if (!app.bundleIdentifier.empty()) return bundleIDs.contains(app.bundleIdentifier);
+        return shortcuts.contains(launcherTargetKey(app));
+    });
 }
 
 std::unordered_map<std::string, LauncherAppShortcut> AppModel::launcherOpenAppShortcutMap() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -22,6 +23,7 @@ class TileBackground final : public QWidget {
     double radius_;
     std::vector<QColor> fills_;
     QColor outline_;
+    QString cacheKey_;
 };
 
 }  // namespace nuvek

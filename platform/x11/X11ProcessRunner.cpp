@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ApplicationFolders.h"
+
 namespace nuvek {
 
 std::optional<Error> X11ProcessRunner::refusal(const ProcessRequest& request) {
@@ -37,7 +39,8 @@ Expected<pid_t> X11ProcessRunner::open(const ProcessRequest& request) const {
     if (applications_ && arguments.size() == 2 && arguments[0] == "-b") {
         entry = applications_->urlForApplication(arguments[1]);
         if (!entry) return Error{std::string(noEntryText) + arguments[1], ENOENT};
-    } else if (applications_ && arguments.size() == 1 && arguments[0].ends_with(".desktop")) {
+    } else if (applications_ && arguments.size() == 1 &&
+               arguments[0].ends_with(ApplicationFolders::desktopEntryExtension)) {
         entry = arguments[0];
     }
     if (!entry) return Error{std::string(noOpenText), ENOENT};

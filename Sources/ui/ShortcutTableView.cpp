@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLinearGradient>
-#include <QMetaObject>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "ui/ContinuousShape.h"
+#include "ui/LowPriorityCall.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ShortcutRow.h"
 #include "ui/ShortcutTableHeaderRow.h"
@@ -196,10 +196,13 @@ bool ShortcutTableView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShortcutTableView::paintEvent(QPaintEvent*) {
-    if (!std::exchange(screenAhead_, true)) {
-        // Runs once this frame, rows included, has been painted.
-        QMetaObject::invokeMethod(
-            this, [this] { buildVisibleRows(); }, Qt::QueuedConnection);
+    if (!std::exchange(screenAheadPosted_, true)) {
+        // Behind this frame and whatever waits for its end (the first frame's own follow-ups):
+        // until then a refresh or a resize builds only the rows in view.
+        postLowPriorityCall(*this, [this] {
+            screenAhead_ = true;
+            buildVisibleRows();
+        });
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -68,6 +68,7 @@ class ShortcutTableView final : public QWidget, public ShadowCaster {
     std::vector<ShortcutRow*> rows_;      // per listed id; null until built
     std::size_t rowsBuilt_ = 0;
     bool screenAhead_ = false;  // builds a screen below the view too
+    bool screenAheadPosted_ = false;
 };
 
 }  // namespace nuvek

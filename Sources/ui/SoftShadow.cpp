@@ -81,10 +81,11 @@ QImage tinted(const QImage& mask, const QColor& color) {
             qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), (qAlpha(rgba) * a + 127) / 255));
     }
     QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    const int width = mask.width();
     for (int y = 0; y < mask.height(); ++y) {
         const uchar* from = mask.constScanLine(y);
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) to[x] = shade[from[x]];
+        for (int x = 0; x < width; ++x) to[x] = shade[from[x]];
     }
     return image;
 }
@@ -205,6 +206,15 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
     };
     const auto xs = cuts(whole.left(), whole.width(), image_.width(), sliceLeft_);
     const auto ys = cuts(whole.top(), whole.height(), image_.height(), sliceTop_);
+    // A stretched slice is one row or column repeated: at whole pixels, repeating it exactly
+    // is Qt's plain scaling, far cheaper than resampling every pixel.
+    const QTransform& transform = painter.deviceTransform();
+    const QPointF device = transform.map(whole.topLeft());
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
+                             device.x() == std::round(device.x()) &&
+                             device.y() == std::round(device.y());
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (wholePixels) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRectF source(QPointF(xs[column].first, ys[row].first),
@@ -212,9 +222,17 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
             const QRectF target(QPointF(xs[column].second, ys[row].second),
                                 QPointF(xs[column + 1].second, ys[row + 1].second));
             if (source.isEmpty() || target.isEmpty()) continue;
+            if (row == 1 && column == 1 && sliceLeft_ != 0 && sliceTop_ != 0) {
+                // Under the middle of the shape the shadow is one colour: filled, not resampled
+                // over the whole panel.
+                const QRgb centre = image_.toImage().pixel(sliceLeft_, sliceTop_);
+                painter.fillRect(target, QColor::fromRgba(qUnpremultiply(centre)));
+                continue;
+            }
             painter.drawPixmap(target, image_, source);
         }
     }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 }  // namespace nuvek

@@ -19,6 +19,9 @@ QFont Theme::font(double size, QFont::Weight weight, bool monospaced) {
     font.setStyleHint(monospaced ? QFont::Monospace : QFont::SansSerif);
     font.setPixelSize(qMax(1, qRound(size)));
     font.setWeight(weight);
+    // Unhinted, as macOS draws text: the shapes keep their design, and no glyph goes through
+    // FreeType's autohinter, the dearest part of drawing text the first time.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -11,6 +11,8 @@ void AppModel::start() {
     // A save that fails on the way is what the status line shows at the end, not a later text.
     StatusCommand command(*this);
     UserDefaults& defaults = *env_.defaults;
+    // A first start fills in a dozen settings: one write of the file, not one each.
+    UserDefaultsBatch settingsWrites(defaults);
 
     selectedOptimizationIDs = loadOptimizationSelection(defaults);
     loadKeepAwakeSettings();

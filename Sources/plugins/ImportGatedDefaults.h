@@ -33,6 +33,8 @@ class ImportGatedDefaults final : public UserDefaults {
     void remove(std::string_view key) override;
     std::optional<Error> lastWriteError() const override { return store_->lastWriteError(); }
     std::optional<Error> loadError() const override { return store_->loadError(); }
+    void beginWriteBatch() override { store_->beginWriteBatch(); }
+    void endWriteBatch() override { store_->endWriteBatch(); }
 
   private:
     // True when the key's write was kept back.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "platform/FileIO.h"
 #include "platform/PlistCodec.h"
@@ -105,11 +106,38 @@ void PlistUserDefaults::changeAndWrite(Change change, std::optional<Error> refus
     {
         std::lock_guard lock(mutex_);
         change(values_);
-        domain.insert(values_.begin(), values_.end());
+        if (batchDepth_ > 0) {
+            batchChanged_ = true;
+            if (refused) batchRefused_ = refused;
+        } else {
+            domain.insert(values_.begin(), values_.end());
+        }
     }
+    if (batchDepth_ > 0) return;
     write(std::move(domain));
     if (refused) {
         std::lock_guard lock(mutex_);
+        lastWriteError_ = std::move(refused);
+    }
+}
+
+void PlistUserDefaults::beginWriteBatch() {
+    std::lock_guard writing(writeMutex_);
+    ++batchDepth_;
+}
+
+void PlistUserDefaults::endWriteBatch() {
+    std::lock_guard writing(writeMutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !std::exchange(batchChanged_, false)) return;
+    PlistValue::Dictionary domain;
+    {
+        std::lock_guard lock(mutex_);
+        domain.insert(values_.begin(), values_.end());
+    }
+    write(std::move(domain));
+    std::lock_guard lock(mutex_);
+    // A failed write says so; otherwise a value the batch did not keep does.
+    if (auto refused = std::exchange(batchRefused_, std::nullopt); refused && !lastWriteError_) {
         lastWriteError_ = std::move(refused);
     }
 }
@@ -119,6 +147,7 @@ void PlistUserDefaults::set(std::string_view key, PlistValue value) {
     if (auto refused = unstorable(key, stored)) {
         std::lock_guard writing(writeMutex_);
         std::lock_guard lock(mutex_);
+        if (batchDepth_ > 0) batchRefused_ = refused;
         lastWriteError_ = std::move(refused);
         return;
     }
@@ -141,6 +170,7 @@ void PlistUserDefaults::setValues(PlistValue::Dictionary values) {
         if (!refused) return;
         std::lock_guard writing(writeMutex_);
         std::lock_guard lock(mutex_);
+        if (batchDepth_ > 0) batchRefused_ = refused;
         lastWriteError_ = std::move(refused);
         return;
     }

@@ -18,10 +18,10 @@ namespace nuvek {
 // ~/Library/Preferences/<domain>.plist (binary files are read too). Every value keeps its type.
 //
 // The file is read once, at construction. Every change rewrites the whole domain atomically
-// before the call returns; a write that fails keeps the value in memory and is reported by
-// lastWriteError(). A file that exists but cannot be read reads as an empty domain and is copied
-// aside ("<domain>.unreadable-<time>.plist") before the first write replaces it; while that copy
-// cannot be made, nothing is written.
+// before the call returns (inside a write batch, once when the batch ends); a write that fails
+// keeps the value in memory and is reported by lastWriteError(). A file that exists but cannot be
+// read reads as an empty domain and is copied aside ("<domain>.unreadable-<time>.plist") before the
+// first write replaces it; while that copy cannot be made, nothing is written.
 //
 // Dates are kept to the whole second between 1932-12-13 and 2069-01-19 (what the XML file holds);
 // a date is rounded down into that range when it is set or read from the file, so a value reads
@@ -53,6 +53,8 @@ class PlistUserDefaults final : public UserDefaults {
 
     // Why the file could not be read at construction; absent when it was read or did not exist.
     std::optional<Error> loadError() const override;
+    void beginWriteBatch() override;
+    void endWriteBatch() override;
     const std::filesystem::path& file() const { return file_; }
 
   private:
@@ -76,8 +78,11 @@ class PlistUserDefaults final : public UserDefaults {
 
     // Held across a whole change, from updating values_ to the file's rename, so that the file
     // always ends with the latest change. Readers never wait for it.
-    std::mutex writeMutex_;  // guards unreadableFileNeedsCopy_
+    std::mutex writeMutex_;  // guards unreadableFileNeedsCopy_ and the batch's state
     bool unreadableFileNeedsCopy_ = false;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
+    std::optional<Error> batchRefused_;  // the last value a batch did not keep
 };
 
 }  // namespace nuvek

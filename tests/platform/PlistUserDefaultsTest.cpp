@@ -286,5 +286,45 @@ TEST_F(PlistUserDefaultsTest, AFailedWriteIsReportedKeepsTheValueAndTheNextWrite
     EXPECT_EQ(open()->integerValue("kept").valueOr(0), 7);
 }
 
+// Changes inside a batch read back at once but reach the file once, when the outermost batch
+// ends; how that write went, or a value the batch refused, is the last write's error then.
+TEST_F(PlistUserDefaultsTest, ABatchOfChangesIsWrittenOnceWhenTheOutermostBatchEnds) {
+    auto defaults = open();
+    defaults->set("before", 1);
+    {
+        UserDefaultsBatch outer(*defaults);
+        {
+            UserDefaultsBatch inner(*defaults);
+            defaults->set("first", 2);
+            defaults->setValues({{"second", 3}, {"third", std::string("三")}});
+            defaults->remove("before");
+            EXPECT_EQ(defaults->integerValue("second").valueOr(0), 3);
+        }
+        const auto unchanged = open();
+        EXPECT_EQ(unchanged->integerValue("before").valueOr(0), 1);
+        EXPECT_FALSE(unchanged->hasValue("first"));
+        defaults->set("refused", "a\0b"s);
+    }
+    const auto reopened = open();
+    EXPECT_FALSE(reopened->hasValue("before"));
+    EXPECT_EQ(reopened->integerValue("first").valueOr(0), 2);
+    EXPECT_EQ(reopened->stringValue("third").valueOr(""), "三");
+    const auto refused = defaults->lastWriteError();
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->description.find("U+0000"), std::string::npos) << refused->description;
+
+    // A batch whose write fails says so, and keeps its values for the next write.
+    fs::remove_all(paths.preferences);
+    test::writeTextFile(paths.preferences, "blocker");
+    {
+        UserDefaultsBatch batch(*defaults);
+        defaults->set("late", true);
+    }
+    ASSERT_TRUE(defaults->lastWriteError());
+    fs::remove(paths.preferences);
+    defaults->set("after", true);
+    EXPECT_TRUE(open()->boolValue("late").valueOr(false));
+}
+
 }  // namespace
 }  // namespace nuvek

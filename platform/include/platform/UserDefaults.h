@@ -36,7 +36,7 @@ class DefaultsRead {
 };
 
 // One user-defaults domain: small settings by key. Safe to use from any thread; every change is
-// persisted before the call returns.
+// persisted before the call returns, except inside a write batch (UserDefaultsBatch).
 class UserDefaults {
   public:
     virtual ~UserDefaults() = default;
@@ -54,6 +54,11 @@ class UserDefaults {
     // Why the stored domain could not be read when it was opened (it then starts empty); absent
     // when it was read, did not exist, or lives in memory only.
     virtual std::optional<Error> loadError() const { return std::nullopt; }
+    // Between the two, changes are kept in memory (and read back) but persisted together when
+    // the outermost batch ends; lastWriteError() then tells how that write went. Use
+    // UserDefaultsBatch rather than calling these.
+    virtual void beginWriteBatch() {}
+    virtual void endWriteBatch() {}
 
     // Strict typed reads: only a value stored with that type is found.
     DefaultsRead<bool> boolValue(std::string_view key) const { return read<bool>(key); }
@@ -121,5 +126,20 @@ inline void UserDefaults::setStringArray(std::string_view key,
     PlistValue::Array array(values.begin(), values.end());
     set(key, PlistValue(std::move(array)));
 }
+
+// A run of changes made at once (the settings a start-up fills in) written as one change instead
+// of one file write each.
+class UserDefaultsBatch {
+  public:
+    explicit UserDefaultsBatch(UserDefaults& defaults) : defaults_(defaults) {
+        defaults_.beginWriteBatch();
+    }
+    ~UserDefaultsBatch() { defaults_.endWriteBatch(); }
+    UserDefaultsBatch(const UserDefaultsBatch&) = delete;
+    UserDefaultsBatch& operator=(const UserDefaultsBatch&) = delete;
+
+  private:
+    UserDefaults& defaults_;
+};
 
 }  // namespace nuvek

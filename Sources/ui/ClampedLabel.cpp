@@ -1,5 +1,6 @@
 #include "ui/ClampedLabel.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -19,12 +20,33 @@ ClampedLabel::ClampedLabel(const QFont& font, const QColor& color, int maxLines,
 void ClampedLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    forgetMeasures();
     setAccessibleName(text);
     updateGeometry();
     update();
 }
 
+void ClampedLabel::forgetMeasures() {
+    wrapped_.clear();
+    textAdvance_.reset();
+}
+
+void ClampedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) forgetMeasures();
+    QWidget::changeEvent(event);
+}
+
 QStringList ClampedLabel::linesFor(double width) const {
+    for (const auto& [measured, lines] : wrapped_) {
+        if (measured == width) return lines;
+    }
+    constexpr std::size_t kept = 4;
+    if (wrapped_.size() == kept) wrapped_.erase(wrapped_.begin());
+    wrapped_.emplace_back(width, wrap(width));
+    return wrapped_.back().second;
+}
+
+QStringList ClampedLabel::wrap(double width) const {
     QStringList lines;
     if (text_.isEmpty() || width <= 0) return lines;
     QTextLayout layout(text_, font());
@@ -53,8 +75,8 @@ QStringList ClampedLabel::shownLines() const {
 }
 
 QSize ClampedLabel::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), heightForWidth(width()));
+    if (!textAdvance_) textAdvance_ = QFontMetricsF(font()).horizontalAdvance(text_);
+    return QSize(int(std::ceil(*textAdvance_)), heightForWidth(width()));
 }
 
 double ClampedLabel::lineStep() const {

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace nuvek {
 
 // Text wrapped to at most `maxLines` lines, the last one cut with an ellipsis (0: as many lines
@@ -27,15 +31,22 @@ class ClampedLabel final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QStringList linesFor(double width) const;
+    QStringList wrap(double width) const;
     double lineStep() const;
+    void forgetMeasures();
 
     QString text_;
     QColor color_;
     int maxLines_;
     double extraLineSpacing_;
+    // A layout asks for the wrapping at the same few widths again and again: kept, for the
+    // current text and font, per width asked (the latest few).
+    mutable std::vector<std::pair<double, QStringList>> wrapped_;
+    mutable std::optional<double> textAdvance_;
 };
 
 }  // namespace nuvek

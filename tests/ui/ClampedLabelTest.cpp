@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+
+#include "ui/ClampedLabel.h"
+#include "ui/Theme.h"
+
+namespace nuvek {
+namespace {
+
+// The wrapping is kept per width between layouts: a new text or font must be wrapped afresh.
+TEST(ClampedLabel, ANewTextOrFontIsWrappedAfresh) {
+    ClampedLabel label(Theme::font(12, QFont::Normal), Theme::ink(), 3);
+    label.resize(160, 60);
+    label.setText(QStringLiteral("短说明"));
+    EXPECT_EQ(label.shownLines().size(), 1);
+    const int oneLine = label.heightForWidth(160);
+
+    label.setText(QStringLiteral("一段很长的说明文字会在这个宽度里折成不止一行来显示"));
+    EXPECT_GT(label.shownLines().size(), 1);
+    EXPECT_GT(label.heightForWidth(160), oneLine);
+
+    label.setText(QStringLiteral("短说明"));
+    const int smallWidth = label.sizeHint().width();
+    label.setFont(Theme::font(40, QFont::Normal));
+    EXPECT_GT(label.sizeHint().width(), smallWidth);
+    EXPECT_GT(label.heightForWidth(160), oneLine);
+}
+
+}  // namespace
+}  // namespace nuvek

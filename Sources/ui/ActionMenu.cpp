@@ -8,6 +8,7 @@
 
 #include "rules/MakerSite.h"
 #include "rules/WindowPreset.h"
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
@@ -224,14 +225,21 @@ void ActionMenu::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(outerInset, 0, -outerInset, 0);
     const QRectF label(area.left(), area.center().y() - labelHeight / 2, area.width(), labelHeight);
-    shadow_.paint(painter, ShadowSpec{label, 8, false, Theme::black(0.018), 3, {0, 2}});
-    QLinearGradient fill(label.topLeft(), label.bottomRight());
-    fill.setColorAt(0, Theme::white(0.92));
-    fill.setColorAt(1, Theme::opacity(Theme::softSurface(), 0.7));
-    const QPainterPath shape = continuousRoundedRect(label.adjusted(0.5, 0.5, -0.5, -0.5), 8);
-    painter.fillPath(shape, fill);
-    painter.setPen(QPen(Theme::opacity(Theme::line(), 0.65), 1));
-    painter.drawPath(shape);
+    // The plate is the same in every row: drawn once per size, then copied.
+    painter.drawPixmap(
+        0, 0,
+        cachedDrawing(
+            QStringLiteral("nuvek-action-menu"), size(), devicePixelRatioF(), [&](QPainter& plate) {
+                shadow_.paint(plate, ShadowSpec{label, 8, false, Theme::black(0.018), 3, {0, 2}});
+                QLinearGradient fill(label.topLeft(), label.bottomRight());
+                fill.setColorAt(0, Theme::white(0.92));
+                fill.setColorAt(1, Theme::opacity(Theme::softSurface(), 0.7));
+                const QPainterPath shape =
+                    continuousRoundedRect(label.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+                plate.fillPath(shape, fill);
+                plate.setPen(QPen(Theme::opacity(Theme::line(), 0.65), 1));
+                plate.drawPath(shape);
+            }));
 
     const QRectF inner = label.adjusted(labelInset, 0, -labelInset, 0);
     const double iconSide = 13;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
@@ -59,25 +60,37 @@ void HotkeyCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF cell = cellRect();
-    // The shadow falls into the cell's own margin.
-    shadow_.paint(
-        painter,
-        active_ ? ShadowSpec{cell, radius, false, Theme::opacity(Theme::accent(), 0.16), 8, {0, 4}}
-                : ShadowSpec{cell, radius, false, Theme::black(0.025), 4, {0, 2}});
-    QLinearGradient fill(cell.topLeft(), cell.bottomRight());
-    if (active_) {
-        fill.setColorAt(0, Theme::opacity(Theme::accent(), 0.14));
-        fill.setColorAt(1, Theme::opacity(Theme::teal(), 0.08));
-    } else {
-        fill.setColorAt(0, Theme::rgb(0.978, 0.984, 0.99));
-        fill.setColorAt(1, Theme::white(0.8));
-    }
-    const double border = active_ ? 2 : 1;
-    const QPainterPath shape = continuousRoundedRect(
-        cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius);
-    painter.fillPath(shape, fill);
-    painter.setPen(QPen(active_ ? Theme::accent() : Theme::opacity(Theme::line(), 0.65), border));
-    painter.drawPath(shape);
+    // The plate, shadow and all, is drawn once per look and size and then copied: every row has
+    // one, and an antialiased outline costs more than the copy.
+    const QString plateKey = active_ ? QStringLiteral("nuvek-hotkey-cell:recording")
+                                     : QStringLiteral("nuvek-hotkey-cell");
+    painter.drawPixmap(
+        0, 0, cachedDrawing(plateKey, size(), devicePixelRatioF(), [&](QPainter& plate) {
+            // The shadow falls into the cell's own margin.
+            shadow_.paint(
+                plate, active_ ? ShadowSpec{cell,
+                                            radius,
+                                            false,
+                                            Theme::opacity(Theme::accent(), 0.16),
+                                            8,
+                                            {0, 4}}
+                               : ShadowSpec{cell, radius, false, Theme::black(0.025), 4, {0, 2}});
+            QLinearGradient fill(cell.topLeft(), cell.bottomRight());
+            if (active_) {
+                fill.setColorAt(0, Theme::opacity(Theme::accent(), 0.14));
+                fill.setColorAt(1, Theme::opacity(Theme::teal(), 0.08));
+            } else {
+                fill.setColorAt(0, Theme::rgb(0.978, 0.984, 0.99));
+                fill.setColorAt(1, Theme::white(0.8));
+            }
+            const double border = active_ ? 2 : 1;
+            const QPainterPath shape = continuousRoundedRect(
+                cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius);
+            plate.fillPath(shape, fill);
+            plate.setPen(
+                QPen(active_ ? Theme::accent() : Theme::opacity(Theme::line(), 0.65), border));
+            plate.drawPath(shape);
+        }));
 
     // Label: icon and text, centred together, shrinking to 78 % before it is cut.
     const QRectF label = cell.adjusted(labelInset, 0, -labelInset, 0);

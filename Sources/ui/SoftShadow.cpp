@@ -215,6 +215,10 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
                              device.y() == std::round(device.y());
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (wholePixels) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QImage pixels = image_.toImage();
+    const auto colourAt = [&](int x, int y) {
+        return QColor::fromRgba(qUnpremultiply(pixels.pixel(x, y)));
+    };
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRectF source(QPointF(xs[column].first, ys[row].first),
@@ -222,14 +226,25 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
             const QRectF target(QPointF(xs[column].second, ys[row].second),
                                 QPointF(xs[column + 1].second, ys[row + 1].second));
             if (source.isEmpty() || target.isEmpty()) continue;
-            if (row == 1 && column == 1 && sliceLeft_ != 0 && sliceTop_ != 0) {
-                // Under the middle of the shape the shadow is one colour: filled, not resampled
-                // over the whole panel.
-                const QRgb centre = image_.toImage().pixel(sliceLeft_, sliceTop_);
-                painter.fillRect(target, QColor::fromRgba(qUnpremultiply(centre)));
-                continue;
+            const bool repeatedColumn = column == 1 && sliceLeft_ != 0;
+            const bool repeatedRow = row == 1 && sliceTop_ != 0;
+            if (repeatedColumn && repeatedRow) {
+                // Under the middle of the shape the shadow is one colour.
+                painter.fillRect(target, colourAt(sliceLeft_, sliceTop_));
+            } else if (repeatedColumn && wholePixels) {
+                // Each row of the band is one colour: a line each, the clear ones skipped.
+                for (int y = int(source.top()); y < int(source.bottom()); ++y) {
+                    if (qAlpha(pixels.pixel(sliceLeft_, y)) == 0) continue;
+                    painter.fillRect(
+                        QRectF(target.left(), target.top() + (y - source.top()), target.width(), 1),
+                        colourAt(sliceLeft_, y));
+                }
+            } else if (repeatedRow && wholePixels) {
+                // Each column is one colour: the one row, tiled down the band.
+                painter.drawTiledPixmap(target, image_.copy(source.toRect()));
+            } else {
+                painter.drawPixmap(target, image_, source);
             }
-            painter.drawPixmap(target, image_, source);
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -2,17 +2,59 @@
 
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "text/TextCollation.h"
+#include "text/TextGraphemes.h"
 
 namespace nuvek {
 
+namespace {
+
+// Starts as many of the pool's threads as it may run: each first task waits, briefly, for the
+// others to start, so that none is handed two. Nothing waits for them; a pool already busy only
+// makes them end sooner.
+void startPoolThreads() {
+    struct Arrivals {
+        std::mutex mutex;
+        std::condition_variable all;
+        int arrived = 0;
+    };
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int count = pool.maxThreadCount();
+    auto arrivals = std::make_shared<Arrivals>();
+    for (int i = 0; i < count; ++i) {
+        pool.start([arrivals, count] {
+            std::unique_lock lock(arrivals->mutex);
+            ++arrivals->arrived;
+            arrivals->all.notify_all();
+            arrivals->all.wait_for(lock, std::chrono::milliseconds(100),
+                                   [&] { return arrivals->arrived >= count; });
+        });
+    }
+}
+
+}  // namespace
+
 StartupWarmUp::StartupWarmUp()
-    : thread_([] {
+    : fonts_([] {
           (void)QFontDatabase::families();
           (void)QImageReader::supportedImageFormats();
+      }),
+      textAndThreads_([] {
+          startPoolThreads();
+          (void)TextCollation::forSetting({});
+          (void)TextGraphemes();
       }) {}
 
 StartupWarmUp::~StartupWarmUp() {
-    thread_.join();
+    fonts_.join();
+    textAndThreads_.join();
 }
 
 }  // namespace nuvek

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
+#include <cstddef>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/Environment.h"
 #include "platform/FileIO.h"
 #include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/StartupHeap.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemPaths.h"
 #include "platform/posix/SingleInstanceLock.h"
@@ -36,6 +38,11 @@ namespace nuvek {
 
 namespace {
 
+// About what the main window's first frame takes from the allocator, backing store included.
+constexpr std::size_t startupHeapBytes = std::size_t(6) << 20;
+// Long after the first frame.
+constexpr double startupHeapSettleDelay = 3;
+
 std::filesystem::path dataFolder(const Paths& paths) {
     return paths.applicationSupport / "nuvek-hotkeys";
 }
@@ -49,7 +56,7 @@ void askRunningInstanceToShowWindow(QDBusConnection bus) {
 }
 
 int runApplication(int argc, char** argv, const LaunchOptions& options, const Paths& paths,
-                   double launchUptime, SingleInstanceLock& lock) {
+                   double launchUptime, SingleInstanceLock& lock, StartupHeap& heap) {
     QApplication application(argc, argv);
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -81,6 +88,8 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
                      });
     TerminationSignals terminationSignals([] { QCoreApplication::quit(); });
 
+    heap.release();
+    program.model.mainQueue->after(startupHeapSettleDelay, [] { StartupHeap::settle(); });
     delegate.applicationDidFinishLaunching();
     delegate.bootstrapIfNeeded();
     // From here on a starting copy finds this one on the session bus; without the name it learns
@@ -117,6 +126,8 @@ int runProcess(int argc, char** argv) {
     }
 
     const double launchUptime = SystemClock().uptime();
+    // Written beside the instance checks and the application object; the window's memory.
+    StartupHeap heap(startupHeapBytes);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (SessionBusInstance(bus).otherInstance(::getpid())) {
         askRunningInstanceToShowWindow(bus);
@@ -140,7 +151,7 @@ int runProcess(int argc, char** argv) {
             std::cerr << "nuvek-hotkeys: " << lock.errorText() << '\n';
             return 1;
     }
-    return runApplication(argc, argv, options, paths, launchUptime, lock);
+    return runApplication(argc, argv, options, paths, launchUptime, lock, heap);
 }
 
 }  // namespace nuvek

@@ -23,8 +23,10 @@ StartupHeap::StartupHeap(std::size_t bytes) {
     block_ = static_cast<char*>(std::malloc(bytes));
     if (!block_) return;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    writer_ = std::thread([block = block_, bytes, page] {
-        for (std::size_t at = 0; at < bytes; at += page) block[at] = 0;
+    writer_ = std::thread([block = block_, bytes, page, stop = stop_] {
+        for (std::size_t at = 0; at < bytes && !stop->load(std::memory_order_relaxed); at += page) {
+            block[at] = 0;
+        }
     });
 }
 
@@ -33,6 +35,7 @@ StartupHeap::~StartupHeap() {
 }
 
 void StartupHeap::release() {
+    stop_->store(true, std::memory_order_relaxed);
     if (writer_.joinable()) writer_.join();
     std::free(block_);
     block_ = nullptr;

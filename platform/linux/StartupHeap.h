@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <thread>
 
 namespace nuvek {
@@ -23,7 +25,9 @@ class StartupHeap {
     StartupHeap(const StartupHeap&) = delete;
     StartupHeap& operator=(const StartupHeap&) = delete;
 
-    // Gives the block back to the allocator once it is written (waits for the rest).
+    // Gives the block back to the allocator, written as far as the writer got: the pages after
+    // are written later by whoever uses them, as without it. The allocator hands a freed block
+    // out from its start, where the writing began.
     void release();
     // The start-up is over: large blocks are mapped apart again, and the free memory the start-up
     // left on the heap goes back to the system.
@@ -31,6 +35,8 @@ class StartupHeap {
 
   private:
     char* block_ = nullptr;
+    // Shared with the writer, which may be told to stop before it is joined.
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     std::thread writer_;
 };
 

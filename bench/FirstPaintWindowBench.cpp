@@ -36,6 +36,7 @@
 #include "shell/MainWindowPlacement.h"
 #include "shell/MenuDescription.h"
 #include "ui/RootView.h"
+#include "ui/Theme.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ void showAndWaitForFirstFrame(QWidget& window) {
 }
 
 void BM_FirstFrameMainWindow(benchmark::State& state) {
+    // The program's default font, for this window only.
+    const QFont bareFont = QApplication::font();
+    QApplication::setFont(Theme::bodyFont());
     bench::BenchDesktop desktop;
     desktop.model().load();
     for (auto _ : state) {
@@ -116,6 +120,7 @@ void BM_FirstFrameMainWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rules"] = double(desktop.model().items->size());
+    QApplication::setFont(bareFont);
 }
 BENCHMARK(BM_FirstFrameMainWindow)->Unit(benchmark::kMillisecond);
 
@@ -138,6 +143,8 @@ int coldFirstFrame(const std::string& which, std::chrono::steady_clock::time_poi
     // As the program does beside its start-up.
     std::optional<StartupWarmUp> warmUp;
     if (which == "main") {
+        // As the program does.
+        QApplication::setFont(Theme::bodyFont());
         warmUp.emplace();
         desktop = std::make_unique<bench::BenchDesktop>();
         desktop->model().load();

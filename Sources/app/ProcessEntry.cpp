@@ -33,6 +33,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/NotificationNames.h"
 #include "shell/VerifyBundleCommand.h"
+#include "ui/Theme.h"
 
 namespace nuvek {
 
@@ -60,6 +61,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     QApplication application(argc, argv);
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(Theme::bodyFont());
     StartupWarmUp warmUp;
 
     ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options);

@@ -47,6 +47,9 @@ struct Theme {
 
     // The system font at `size` points; `monospaced` for key combinations.
     static QFont font(double size, QFont::Weight weight, bool monospaced = false);
+    // Body text, and what has no font of its own (the menu bar, menus, dialogs) speaks: one font
+    // for the whole interface, as on macOS, and one set of glyphs to load.
+    static QFont bodyFont() { return font(12, QFont::Medium); }
 };
 
 }  // namespace nuvek

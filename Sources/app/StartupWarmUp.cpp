@@ -17,8 +17,9 @@ namespace nuvek {
 namespace {
 
 // Starts as many of the pool's threads as it may run: each first task waits, briefly, for the
-// others to start, so that none is handed two. Nothing waits for them; a pool already busy only
-// makes them end sooner.
+// others to start, so that none is handed two. Nothing waits for them. A pool already at work
+// has its threads: it is left alone, so that no task of this waits behind its work or holds a
+// thread from it.
 void startPoolThreads() {
     struct Arrivals {
         std::mutex mutex;
@@ -26,6 +27,7 @@ void startPoolThreads() {
         int arrived = 0;
     };
     QThreadPool& pool = *QThreadPool::globalInstance();
+    if (pool.activeThreadCount() != 0) return;
     const int count = pool.maxThreadCount();
     auto arrivals = std::make_shared<Arrivals>();
     for (int i = 0; i < count; ++i) {

@@ -157,8 +157,9 @@ void ShortcutTableView::placeRows() {
 }
 
 void ShortcutTableView::buildVisibleRows() {
-    // One screen ahead, so that a short scroll finds its rows ready. Until the table has been
-    // painted or scrolled once, that screen waits: it would only hold up the window's first frame.
+    // One screen ahead, so that a short scroll finds its rows ready. Until a scroll, or the call
+    // the first paint leaves behind its frame, that screen waits: it would only hold up the
+    // window's first frame.
     buildRows(screenAhead_ ? 2 : 1);
 }
 

@@ -90,6 +90,14 @@ QImage tinted(const QImage& mask, const QColor& color) {
     return image;
 }
 
+// Whether `at` falls on a whole device pixel, untransformed but for a move.
+bool atWholePixels(const QPainter& painter, const QPointF& at) {
+    const QTransform& transform = painter.deviceTransform();
+    const QPointF device = transform.map(at);
+    return transform.type() <= QTransform::TxTranslate && device.x() == std::round(device.x()) &&
+           device.y() == std::round(device.y());
+}
+
 // A cached shadow is blended in bands of rows (see RasterBands.h): a page draws a hundred
 // shadows of cards and rows taller than Qt's threshold at every keystroke. Drawn at whole pixels
 // the bands come out as the image does in one piece. A shadow between whole pixels (a hover in
@@ -98,11 +106,7 @@ void drawInBands(QPainter& painter, const QPointF& at, const QPixmap& image) {
     constexpr int band = rasterBandRows;
     const qreal ratio = image.devicePixelRatio();
     const int rows = image.height();
-    const QTransform& transform = painter.deviceTransform();
-    const QPointF device = transform.map(at);
-    const bool whole = transform.type() <= QTransform::TxTranslate &&
-                       device.x() == std::round(device.x()) && device.y() == std::round(device.y());
-    if (!whole || rows <= band) {
+    if (!atWholePixels(painter, at) || rows <= band) {
         painter.drawPixmap(at, image);
         return;
     }
@@ -208,11 +212,7 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
     const auto ys = cuts(whole.top(), whole.height(), image_.height(), sliceTop_);
     // A stretched slice is one row or column repeated: at whole pixels, repeating it exactly
     // is Qt's plain scaling, far cheaper than resampling every pixel.
-    const QTransform& transform = painter.deviceTransform();
-    const QPointF device = transform.map(whole.topLeft());
-    const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
-                             device.x() == std::round(device.x()) &&
-                             device.y() == std::round(device.y());
+    const bool wholePixels = atWholePixels(painter, whole.topLeft());
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (wholePixels) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QImage pixels = image_.toImage();

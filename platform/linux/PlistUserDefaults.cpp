@@ -128,16 +128,18 @@ void PlistUserDefaults::beginWriteBatch() {
 
 void PlistUserDefaults::endWriteBatch() {
     std::lock_guard writing(writeMutex_);
-    if (batchDepth_ == 0 || --batchDepth_ > 0 || !std::exchange(batchChanged_, false)) return;
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    std::optional<Error> refused = std::exchange(batchRefused_, std::nullopt);
+    if (!std::exchange(batchChanged_, false)) return;
     PlistValue::Dictionary domain;
     {
         std::lock_guard lock(mutex_);
         domain.insert(values_.begin(), values_.end());
     }
     write(std::move(domain));
-    std::lock_guard lock(mutex_);
-    // A failed write says so; otherwise a value the batch did not keep does.
-    if (auto refused = std::exchange(batchRefused_, std::nullopt); refused && !lastWriteError_) {
+    // As for a single change: a value that was not kept is the error, whatever the write did.
+    if (refused) {
+        std::lock_guard lock(mutex_);
         lastWriteError_ = std::move(refused);
     }
 }

@@ -4,29 +4,28 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stop_token>
 
 namespace nuvek {
 
 namespace {
 
-// glibc's own default: blocks from 128 KiB on are mapped apart and unmapped when freed.
-constexpr int defaultMapThreshold = 128 * 1024;
-// During the start-up every block up to this size comes from the heap.
-constexpr int startupMapThreshold = 32 * 1024 * 1024 - 1;
+// Blocks up to this size come from the heap (glibc's largest threshold). Setting it ends glibc's
+// own adjustment of the threshold, which starts at 128 KiB and rises to the size of each large
+// block freed, up to this.
+constexpr int mapThreshold = 32 * 1024 * 1024 - 1;
 
 }  // namespace
 
 StartupHeap::StartupHeap(std::size_t bytes) {
     // Without it the block, and the backing store after it, would be mapped apart: the first
     // from pages nobody reuses, the second from fresh ones.
-    mallopt(M_MMAP_THRESHOLD, startupMapThreshold);
+    mallopt(M_MMAP_THRESHOLD, mapThreshold);
     block_ = static_cast<char*>(std::malloc(bytes));
     if (!block_) return;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    writer_ = std::thread([block = block_, bytes, page, stop = stop_] {
-        for (std::size_t at = 0; at < bytes && !stop->load(std::memory_order_relaxed); at += page) {
-            block[at] = 0;
-        }
+    writer_ = std::jthread([block = block_, bytes, page](const std::stop_token& stop) {
+        for (std::size_t at = 0; at < bytes && !stop.stop_requested(); at += page) block[at] = 0;
     });
 }
 
@@ -35,14 +34,13 @@ StartupHeap::~StartupHeap() {
 }
 
 void StartupHeap::release() {
-    stop_->store(true, std::memory_order_relaxed);
+    writer_.request_stop();
     if (writer_.joinable()) writer_.join();
     std::free(block_);
     block_ = nullptr;
 }
 
 void StartupHeap::settle() {
-    mallopt(M_MMAP_THRESHOLD, defaultMapThreshold);
     malloc_trim(0);
 }
 

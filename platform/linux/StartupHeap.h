@@ -1,8 +1,6 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
-#include <memory>
 #include <thread>
 
 namespace nuvek {
@@ -15,8 +13,10 @@ namespace nuvek {
 // thread would pay it page by page in the middle of that frame. A StartupHeap takes a block from
 // the allocator when the process starts, writes a byte of every page of it beside the main
 // thread, and hands it back to the allocator before the window is built, so that the window's
-// memory comes from pages already written. Large blocks stay on the heap during the start-up
-// (the backing store is one), so that they too are served from it; settle() ends that.
+// memory comes from pages already written. Large blocks (the backing store is one) are served
+// from the heap too, from the start: where glibc's own threshold would move to once such a block
+// had been freed, and where a window's backing store, made again at every resize, is reused
+// instead of mapped afresh.
 class StartupHeap {
   public:
     explicit StartupHeap(std::size_t bytes);
@@ -29,15 +29,12 @@ class StartupHeap {
     // are written later by whoever uses them, as without it. The allocator hands a freed block
     // out from its start, where the writing began.
     void release();
-    // The start-up is over: large blocks are mapped apart again, and the free memory the start-up
-    // left on the heap goes back to the system.
+    // The start-up is over: the free memory it left on the heap goes back to the system.
     static void settle();
 
   private:
     char* block_ = nullptr;
-    // Shared with the writer, which may be told to stop before it is joined.
-    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
-    std::thread writer_;
+    std::jthread writer_;
 };
 
 }  // namespace nuvek

@@ -313,6 +313,17 @@ TEST_F(PlistUserDefaultsTest, ABatchOfChangesIsWrittenOnceWhenTheOutermostBatchE
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->description.find("U+0000"), std::string::npos) << refused->description;
 
+    // A refusal belongs to its own batch: one that changed nothing else does not carry it over.
+    {
+        UserDefaultsBatch refusedOnly(*defaults);
+        defaults->set("refusedAgain", "a\0b"s);
+    }
+    {
+        UserDefaultsBatch clean(*defaults);
+        defaults->set("clean", true);
+    }
+    EXPECT_FALSE(defaults->lastWriteError());
+
     // A batch whose write fails says so, and keeps its values for the next write.
     fs::remove_all(paths.preferences);
     test::writeTextFile(paths.preferences, "blocker");

@@ -10,8 +10,9 @@
 namespace nuvek {
 namespace {
 
-// The block is written on its own thread and freed on the caller's: released once, whether by
-// release() or at the end, and the memory after it is the allocator's as before.
+// The block is written on its own thread and freed on the caller's, after the writer ended,
+// once, whether by release() or at the end (the sanitizers watch both), and the allocator goes on
+// as before. It leaves this process's large blocks on the heap, as the program does.
 TEST(StartupHeapThreads, TheBlockIsFreedOnceAfterItsWriterEnds) {
     {
         StartupHeap heap(std::size_t(4) << 20);

@@ -20,11 +20,13 @@ TEST(ClampedLabel, ANewTextOrFontIsWrappedAfresh) {
     EXPECT_GT(label.shownLines().size(), 1);
     EXPECT_GT(label.heightForWidth(160), oneLine);
 
-    label.setText(QStringLiteral("短说明"));
+    // Seven characters: one line at 12 px, more at 40 px in the same width.
+    label.setText(QStringLiteral("中等长度的说明"));
+    EXPECT_EQ(label.shownLines().size(), 1);
     const int smallWidth = label.sizeHint().width();
     label.setFont(Theme::font(40, QFont::Normal));
+    EXPECT_GT(label.shownLines().size(), 1);
     EXPECT_GT(label.sizeHint().width(), smallWidth);
-    EXPECT_GT(label.heightForWidth(160), oneLine);
 }
 
 }  // namespace

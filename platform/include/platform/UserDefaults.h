@@ -55,8 +55,9 @@ class UserDefaults {
     // when it was read, did not exist, or lives in memory only.
     virtual std::optional<Error> loadError() const { return std::nullopt; }
     // Between the two, changes are kept in memory (and read back) but persisted together when
-    // the outermost batch ends; lastWriteError() then tells how that write went. Use
-    // UserDefaultsBatch rather than calling these.
+    // the outermost batch ends; lastWriteError() then tells how that write went, or names a
+    // value the batch did not keep. A batch holds back every change to the domain, from any
+    // thread, not only its caller's. Use UserDefaultsBatch rather than calling these.
     virtual void beginWriteBatch() {}
     virtual void endWriteBatch() {}
 

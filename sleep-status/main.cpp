@@ -32,11 +32,15 @@ std::optional<std::string_view> environmentValue(std::string_view name) {
 
 int main(int argc, char** argv) {
     using namespace nuvek;
+    // Outlives the application object: a call still waiting when the loop ends may hold the
+    // last reference to it, and its object must not be destroyed while the application drops
+    // those calls (Qt then holds the lock that destroying it takes).
+    std::shared_ptr<QtMainQueue> mainQueue;
     QApplication application(argc, argv);
     // It has no window to close; only its parent check, its parent or a signal end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto mainQueue = std::make_shared<QtMainQueue>();
+    mainQueue = std::make_shared<QtMainQueue>();
     // Without a session bus nothing arrives: the item keeps its initial state.
     auto notifications = DBusNotificationCenter::connectToSessionBus();
     auto probe = std::make_shared<SignalProcessProbe>();
@@ -52,5 +56,8 @@ int main(int argc, char** argv) {
     TerminationSignals terminationSignals([] { QCoreApplication::quit(); });
 
     app.applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The calls that never ran are dropped while everything they hold is still alive.
+    QCoreApplication::removePostedEvents(nullptr);
+    return code;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "app/TerminationSignals.h"
 #include "platform/Environment.h"
 #include "platform/FileIO.h"
+#include "platform/MainQueue.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/StartupHeap.h"
 #include "platform/linux/SystemClock.h"
@@ -58,6 +60,10 @@ void askRunningInstanceToShowWindow(QDBusConnection bus) {
 
 int runApplication(int argc, char** argv, const LaunchOptions& options, const Paths& paths,
                    double launchUptime, SingleInstanceLock& lock, StartupHeap& heap) {
+    // Outlives the application object: a call still waiting when the loop ends may hold the
+    // last reference to the main queue, and the queue's object must not be destroyed while the
+    // application drops those calls (Qt then holds the lock that destroying it takes).
+    std::shared_ptr<MainQueue> mainQueue;
     QApplication application(argc, argv);
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -65,6 +71,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     StartupWarmUp warmUp;
 
     ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options);
+    mainQueue = program.model.mainQueue;
     AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
                                                    paths, processEnvironment(), nullptr,
                                                    program.model.threads});
@@ -103,6 +110,8 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     program.model.mainQueue->async([&delegate] { delegate.showWindowAfterLaunch(); });
 
     const int code = QApplication::exec();
+    // The calls that never ran are dropped while everything they hold is still alive.
+    QCoreApplication::removePostedEvents(nullptr);
     AppDiagnostics::reset();
     (void)lock;
     return code;

@@ -32,9 +32,7 @@ std::optional<std::string_view> environmentValue(std::string_view name) {
 
 int main(int argc, char** argv) {
     using namespace nuvek;
-    // Outlives the application object: a call still waiting when the loop ends may hold the
-    // last reference to it, and its object must not be destroyed while the application drops
-    // those calls (Qt then holds the lock that destroying it takes).
+    // Outlives the application object (see runEventLoop).
     std::shared_ptr<QtMainQueue> mainQueue;
     QApplication application(argc, argv);
     // It has no window to close; only its parent check, its parent or a signal end it.
@@ -56,8 +54,5 @@ int main(int argc, char** argv) {
     TerminationSignals terminationSignals([] { QCoreApplication::quit(); });
 
     app.applicationDidFinishLaunching();
-    const int code = QApplication::exec();
-    // The calls that never ran are dropped while everything they hold is still alive.
-    QCoreApplication::removePostedEvents(nullptr);
-    return code;
+    return runEventLoop();
 }

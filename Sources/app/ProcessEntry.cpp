@@ -60,9 +60,7 @@ void askRunningInstanceToShowWindow(QDBusConnection bus) {
 
 int runApplication(int argc, char** argv, const LaunchOptions& options, const Paths& paths,
                    double launchUptime, SingleInstanceLock& lock, StartupHeap& heap) {
-    // Outlives the application object: a call still waiting when the loop ends may hold the
-    // last reference to the main queue, and the queue's object must not be destroyed while the
-    // application drops those calls (Qt then holds the lock that destroying it takes).
+    // Outlives the application object (see runEventLoop).
     std::shared_ptr<MainQueue> mainQueue;
     QApplication application(argc, argv);
     // Closing a window only hides it; the application lives on in the status bar.
@@ -109,9 +107,7 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     }
     program.model.mainQueue->async([&delegate] { delegate.showWindowAfterLaunch(); });
 
-    const int code = QApplication::exec();
-    // The calls that never ran are dropped while everything they hold is still alive.
-    QCoreApplication::removePostedEvents(nullptr);
+    const int code = runEventLoop();
     AppDiagnostics::reset();
     (void)lock;
     return code;

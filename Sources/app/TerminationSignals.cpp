@@ -1,5 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -51,6 +53,12 @@ TerminationSignals::~TerminationSignals() {
         if (end >= 0) ::close(end);
         end = -1;
     }
+}
+
+int runEventLoop() {
+    const int code = QCoreApplication::exec();
+    QCoreApplication::removePostedEvents(nullptr);
+    return code;
 }
 
 }  // namespace nuvek

@@ -22,4 +22,10 @@ class TerminationSignals final : public QObject {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// Runs the application's event loop and, when it ends, drops the calls that never ran while
+// everything they hold still lives. Such a call may hold the last reference to the main queue:
+// a program keeps its main queue alive past the application object, whose destruction would
+// otherwise destroy the queue's object while Qt holds the lock that destroying it takes.
+int runEventLoop();
+
 }  // namespace nuvek

@@ -3,8 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <algorithm>
-
 #include "ui/RasterBands.h"
 #include "ui/Theme.h"
 
@@ -12,16 +10,9 @@ namespace nuvek {
 
 namespace {
 
-// In bands of rows (see RasterBands.h). A gradient is fixed to the whole area, so the strips
-// join without a seam.
-constexpr double stripHeight = rasterBandRows;
-
-void fillInStrips(QPainter& painter, const QRectF& rect, const QBrush& brush) {
-    for (double top = rect.top(); top < rect.bottom(); top += stripHeight) {
-        painter.fillRect(
-            QRectF(rect.left(), top, rect.width(), std::min(stripHeight, rect.bottom() - top)),
-            brush);
-    }
+void fillInBands(QPainter& painter, const QRectF& rect, const QBrush& brush) {
+    // A gradient is fixed to the whole area, so the bands join without a seam.
+    paintInBands(painter, rect, [&] { painter.fillRect(rect, brush); });
 }
 
 }  // namespace
@@ -31,13 +22,13 @@ void AppBackdrop::paint(QPainter& painter, const QRectF& rect) {
     base.setColorAt(0, Theme::rgb(0.968, 0.976, 0.98));
     base.setColorAt(0.5, Theme::rgb(0.936, 0.95, 0.958));
     base.setColorAt(1, Theme::rgb(0.958, 0.962, 0.958));
-    fillInStrips(painter, rect, base);
+    fillInBands(painter, rect, base);
     const QRectF band(rect.left(), rect.top(), rect.width(), glowHeight);
     QLinearGradient glow(band.topLeft(), band.bottomRight());
     glow.setColorAt(0, Theme::opacity(Theme::glowBlue(), 0.055));
     glow.setColorAt(0.5, Theme::opacity(Theme::teal(), 0.04));
     glow.setColorAt(1, Theme::clear());
-    fillInStrips(painter, band, glow);
+    fillInBands(painter, band, glow);
 }
 
 }  // namespace nuvek

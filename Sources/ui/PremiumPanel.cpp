@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/ContinuousShape.h"
+#include "ui/RasterBands.h"
 #include "ui/Theme.h"
 
 namespace nuvek {
@@ -38,8 +39,11 @@ void PremiumPanel::paintOutline(QPainter& painter, const QRectF& rect, double ra
 void PremiumPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBackground(painter, QRectF(rect()), radius_);
-    paintOutline(painter, QRectF(rect()), radius_);
+    const QRectF card(rect());
+    paintInBands(painter, card, [&] {
+        paintBackground(painter, card, radius_);
+        paintOutline(painter, card, radius_);
+    });
 }
 
 }  // namespace nuvek

@@ -1,11 +1,27 @@
 #pragma once
 
+#include <functional>
+
+class QPainter;
+class QRectF;
+
 namespace nuvek {
 
-// Qt's raster engine hands a fill or a blend of about 96 rows or more to its thread pool in
-// slices. For what one widget paints (a card's shadow, a window's backdrop) waking the pool's
-// threads and waiting for them costs several times the work, and a frame does it dozens of
-// times. Painting in bands of at most this many rows keeps the work on the painting thread.
+// Qt's raster engine hands a fill or a blend of about 96 spans or more (a span is a run of one
+// row) to its thread pool in slices. For what one widget paints (a card, its shadow, a window's
+// backdrop) waking the pool's threads and waiting for them costs several times the work, and a
+// frame does it dozens of times. Painting in bands of at most this many rows keeps the work on
+// the painting thread.
 constexpr int rasterBandRows = 64;
+// An antialiased path gives a row two or three spans (its edges, their rounded corners).
+constexpr int pathBandRows = 24;
+
+// Runs `draw` once for each band of `area`'s rows, clipped to it (within any clip the painter
+// has), so that its fills stay on the painting thread at the cost of rasterising its paths once
+// per band. The bands meet on whole device pixels and antialiasing does not see the clip, so the
+// pixels are those of one call; a painter that is scaled or stands between pixels draws once.
+// Where an antialiased curve runs nearly level (a rounded corner's top) a row can hold more than
+// a few spans, so a band there may still reach the pool.
+void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& draw);
 
 }  // namespace nuvek

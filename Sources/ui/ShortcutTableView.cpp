@@ -15,6 +15,7 @@
 #include "ui/ContinuousShape.h"
 #include "ui/LowPriorityCall.h"
 #include "ui/ModelRefresh.h"
+#include "ui/RasterBands.h"
 #include "ui/ShortcutRow.h"
 #include "ui/ShortcutTableHeaderRow.h"
 #include "ui/ShortcutTableText.h"
@@ -211,9 +212,14 @@ void ShortcutTableView::paintEvent(QPaintEvent*) {
     QLinearGradient fill(card.topLeft(), card.bottomRight());
     fill.setColorAt(0, Theme::opacity(Theme::surface(), 0.98));
     fill.setColorAt(1, Theme::white(0.76));
-    painter.fillPath(continuousRoundedRect(card, cardRadius), fill);
-    painter.setPen(QPen(Theme::glassLine(), 1));
-    painter.drawPath(continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius));
+    const QPainterPath shape = continuousRoundedRect(card, cardRadius);
+    const QPainterPath outline =
+        continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius);
+    const QPen line(Theme::glassLine(), 1);
+    paintInBands(painter, card, [&] {
+        painter.fillPath(shape, fill);
+        painter.strokePath(outline, line);
+    });
 }
 
 }  // namespace nuvek

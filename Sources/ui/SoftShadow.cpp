@@ -155,9 +155,10 @@ void SoftShadow::paint(QPainter& painter, const ShadowSpec& spec) {
             const QRectF small(pad_, pad_, width, height);
             // Blur an opaque mask, then tint it: a faint colour blurred directly would lose its
             // few levels of opacity to rounding and band.
-            shapePainter.fillPath(
-                spec.capsule ? capsule(small) : continuousRoundedRect(small, spec.radius),
-                Qt::black);
+            const QPainterPath outline =
+                spec.capsule ? capsule(small) : continuousRoundedRect(small, spec.radius);
+            paintInBands(shapePainter, QRectF(mask.rect()),
+                         [&] { shapePainter.fillPath(outline, Qt::black); });
             shapePainter.end();
             if (spec.blur > 0) blur(mask, spec.blur);
             image_ = QPixmap::fromImage(tinted(mask, spec.color));
@@ -230,7 +231,8 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
             const bool repeatedRow = row == 1 && sliceTop_ != 0;
             if (repeatedColumn && repeatedRow) {
                 // Under the middle of the shape the shadow is one colour.
-                painter.fillRect(target, colourAt(sliceLeft_, sliceTop_));
+                const QColor middle = colourAt(sliceLeft_, sliceTop_);
+                paintInBands(painter, target, [&] { painter.fillRect(target, middle); });
             } else if (repeatedColumn && wholePixels) {
                 // Each row of the band is one colour: a line each, the clear ones skipped.
                 for (int y = int(source.top()); y < int(source.bottom()); ++y) {
@@ -241,9 +243,10 @@ void SoftShadow::drawSlices(QPainter& painter, const QRectF& whole) const {
                 }
             } else if (repeatedRow && wholePixels) {
                 // Each column is one colour: the one row, tiled down the band.
-                painter.drawTiledPixmap(target, image_.copy(source.toRect()));
+                const QPixmap repeated = image_.copy(source.toRect());
+                paintInBands(painter, target, [&] { painter.drawTiledPixmap(target, repeated); });
             } else {
-                painter.drawPixmap(target, image_, source);
+                paintInBands(painter, target, [&] { painter.drawPixmap(target, image_, source); });
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
+#include "ui/RasterBands.h"
 
 namespace nuvek {
 
@@ -22,9 +23,11 @@ void TileBackground::paintEvent(QPaintEvent*) {
         0, 0, cachedDrawing(cacheKey_, size, devicePixelRatioF(), [&](QPainter& painter) {
             const QPainterPath shape = continuousRoundedRect(
                 QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius_);
-            for (const QColor& fill : fills_) painter.fillPath(shape, fill);
-            painter.setPen(QPen(outline_, 1));
-            painter.drawPath(shape);
+            const QPen line(outline_, 1);
+            paintInBands(painter, QRectF(QPointF(0, 0), size), [&] {
+                for (const QColor& fill : fills_) painter.fillPath(shape, fill);
+                painter.strokePath(shape, line);
+            });
         }));
 }
 

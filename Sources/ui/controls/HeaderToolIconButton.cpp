@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "ui/ContinuousShape.h"
+#include "ui/RasterBands.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
 
@@ -44,9 +45,11 @@ void HeaderToolIconButton::paintEvent(QPaintEvent*) {
     painter.scale(scale(), scale());
     painter.translate(-box.center());
     const QPainterPath shape = continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9);
-    painter.fillPath(shape, fillColor());
-    painter.setPen(QPen(outlineColor(), 1));
-    painter.drawPath(shape);
+    const QPen outline(outlineColor(), 1);
+    paintInBands(painter, box, [&] {
+        painter.fillPath(shape, fillColor());
+        painter.strokePath(shape, outline);
+    });
     const QRectF symbol(box.center().x() - 6.5, box.center().y() - 6.5, 13, 13);
     SystemSymbols::paint(painter, systemImage().toStdString(), symbol, iconColor());
 }

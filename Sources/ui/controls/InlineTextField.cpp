@@ -4,6 +4,7 @@
 
 #include "ui/Binding.h"
 #include "ui/ContinuousShape.h"
+#include "ui/RasterBands.h"
 #include "ui/Theme.h"
 
 namespace nuvek {
@@ -42,7 +43,9 @@ void InlineTextField::paintEvent(QPaintEvent* event) {
         // A nearly invisible fill, not clear: the whole field takes clicks.
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 7), Theme::white(0.001));
+        const QRectF field(rect());
+        const QPainterPath shape = continuousRoundedRect(field, 7);
+        paintInBands(painter, field, [&] { painter.fillPath(shape, Theme::white(0.001)); });
     }
     QLineEdit::paintEvent(event);
 }

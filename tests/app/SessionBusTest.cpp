@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -194,14 +195,32 @@ TEST_F(SessionBusTest, ASecondInstanceAsksTheFirstToShowItsWindowAndExits) {
     }
     EXPECT_EQ(log.find("distributed_notifications_unavailable"), std::string::npos) << log;
 
+    const auto showRequests = [&] {
+        const std::string text = eventsLog();
+        const std::string line =
+            "distributed_notification_received name=cn.vorn.nuvek.hotkeys.showWindow";
+        std::size_t count = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
     const auto second = ProgramRun(home()).run();
     ASSERT_TRUE(second) << second.error().description;
     EXPECT_EQ(second->terminationStatus, 0) << second->standardError;
-    EXPECT_TRUE(waitUntil([&] {
-        return eventsLog().find(
-                   "distributed_notification_received name=cn.vorn.nuvek.hotkeys.showWindow") !=
-               std::string::npos;
-    })) << eventsLog();
+    EXPECT_TRUE(waitUntil([&] { return showRequests() == 1; })) << eventsLog();
+
+    // Under another home the lock is free: the bus's answer alone ends it, before any setting,
+    // rule or log of that home is read or written.
+    const auto otherHome = folder.path() / "other-home";
+    const auto third = ProgramRun(otherHome).run();
+    ASSERT_TRUE(third) << third.error().description;
+    EXPECT_EQ(third->terminationStatus, 0) << third->standardError;
+    EXPECT_TRUE(waitUntil([&] { return showRequests() == 2; })) << eventsLog();
+    EXPECT_FALSE(std::filesystem::exists(otherHome / "Library" / "Logs"));
+    EXPECT_FALSE(std::filesystem::exists(otherHome / "Library" / "Preferences"));
+    EXPECT_FALSE(std::filesystem::exists(otherHome / "Library" / "Application Support" /
+                                         "nuvek-hotkeys" / "shortcuts.json"));
 
     first.terminate();
     EXPECT_EQ(first.result().terminationStatus, 0) << first.result().standardError;

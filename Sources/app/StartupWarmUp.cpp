@@ -1,6 +1,8 @@
 #include "app/StartupWarmUp.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImage>
 #include <QImageReader>
 #include <QThreadPool>
 
@@ -41,15 +43,28 @@ void startPoolThreads() {
     }
 }
 
+// A reader told a format the plugins might also read asks each of them first, loading them all, as
+// the first icon the main window loads from a file does (the menu bar's extension arrow).
+void loadImageFormatPlugins() {
+    QByteArray bytes;
+    QBuffer written(&bytes);
+    written.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_ARGB32_Premultiplied).save(&written, "png");
+    QBuffer read(&bytes);
+    read.open(QIODevice::ReadOnly);
+    QImageReader reader(&read, "png");
+    (void)reader.read();
+}
+
 }  // namespace
 
 StartupWarmUp::StartupWarmUp()
     : fonts_([] {
           (void)QFontDatabase::families();
-          (void)QImageReader::supportedImageFormats();
       }),
       textAndThreads_([] {
           startPoolThreads();
+          loadImageFormatPlugins();
           (void)TextCollation::forSetting({});
           (void)TextGraphemes();
       }) {}

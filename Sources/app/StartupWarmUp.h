@@ -6,7 +6,7 @@ namespace nuvek {
 
 // Readies, on threads of their own, what the main thread would otherwise build in the middle of
 // start-up or of the main window's first frame: Qt's font database (fontconfig's configuration
-// and the list of installed fonts) and the index of image-format plugins; ICU's collation and
+// and the list of installed fonts) and the image-format plugins; ICU's collation and
 // character-break data, which the window switcher and the phrase expander load when they are made;
 // and the threads of Qt's global pool, across which the first frame's large fills are spread. All
 // are process-wide and guarded by their owners' locks, so the main thread simply finds them

@@ -7,6 +7,7 @@
 #include "ui/AppBackdrop.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/HostedViews.h"
+#include "ui/LowPriorityCall.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
 #include "ui/SheetDialog.h"
@@ -70,7 +71,9 @@ void RootView::showEvent(QShowEvent* event) {
             model_.selectedModuleName = std::string(ModuleNames::pluginCenter);
         }
     }
-    model_.checkForUpdatesIfNeeded();
+    // Behind the frame being shown: the check writes the settings file and starts a request,
+    // neither of which anyone waits to see.
+    postLowPriorityCall(*this, [this] { model_.checkForUpdatesIfNeeded(); });
     model_.showReleaseNoteIfNeeded();
 }
 

@@ -58,6 +58,20 @@ TEST_F(Root, RetiredModulesBecomeThePluginCentreWhenTheViewComesOnScreen) {
     }
 }
 
+// The automatic update check (a settings write and a request) waits behind the frame that shows
+// the window, and comes once that frame is out.
+TEST_F(Root, TheUpdateCheckComesAfterTheViewIsShown) {
+    AppModel& m = makeModel();
+    RootView root(m);
+    const auto checked = [&] {
+        return defaults->object(AppModel::lastAutomaticUpdateCheckDefaultsKey).has_value();
+    };
+    root.show();
+    EXPECT_FALSE(checked());
+    flush();
+    EXPECT_TRUE(checked());
+}
+
 TEST_F(Root, NeverLaidOutSmallerThanItsMinimum) {
     AppModel& m = makeModel();
     RootView root(m);

@@ -53,11 +53,6 @@ std::string launchAgentText(std::string_view label, std::string_view bundlePath)
            "</plist>";
 }
 
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 }  // namespace
 
 std::filesystem::path AppModel::launchAgentURL() const {

@@ -13,11 +13,6 @@ namespace {
 constexpr std::string_view kAccessibilitySettingsURL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 std::string revealFailedText(const std::filesystem::path& file) {
     return "无法在文件管理器中显示：" + file.string();
 }

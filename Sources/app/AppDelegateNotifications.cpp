@@ -6,15 +6,12 @@
 #include "AppModel.h"
 #include "app/AppDelegate.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/LogValues.h"
 #include "shell/NotificationNames.h"
 
 namespace nuvek {
 
 namespace {
-
-const char* truth(bool value) {
-    return value ? "true" : "false";
-}
 
 std::string name(std::string_view text) {
     return std::string(text);
@@ -124,16 +121,16 @@ void AppDelegate::observeVolumeFeedback(const Notification& notification) {
 // ---------------------------------------------------------------- sleep-status helper
 
 void AppDelegate::showSleepManagementAction() {
-    AppDiagnostics::log(
-        "sleep_status_item_open_sleep_management",
-        {{"active", truth(model_.keepAwakeEnabled)}, {"status", model_.keepAwakeStatusText.get()}});
+    AppDiagnostics::log("sleep_status_item_open_sleep_management",
+                        {{"active", logvalue::truth(model_.keepAwakeEnabled)},
+                         {"status", model_.keepAwakeStatusText.get()}});
     model_.showSleepPanel();
 }
 
 void AppDelegate::publishSleepStatusHelperState() {
     services_.distributedNotificationCenter->post(
         name(NotificationNames::sleepStatusStateChanged),
-        UserInfo{{"active", std::string(truth(model_.keepAwakeEnabled))},
+        UserInfo{{"active", std::string(logvalue::truth(model_.keepAwakeEnabled))},
                  {"status", model_.keepAwakeStatusText.get()}});
 }
 
@@ -163,10 +160,10 @@ void AppDelegate::syncSleepStatusItemVisibility() {
         sleepStatusHelper_.stop(true);
     }
     AppDiagnostics::log("sleep_status_item_visibility",
-                        {{"visible", truth(model_.sleepStatusItemVisible)},
+                        {{"visible", logvalue::truth(model_.sleepStatusItemVisible)},
                          {"itemExists", "false"},
-                         {"helperRunning", truth(sleepStatusHelper_.isRunning())},
-                         {"active", truth(model_.keepAwakeEnabled)},
+                         {"helperRunning", logvalue::truth(sleepStatusHelper_.isRunning())},
+                         {"active", logvalue::truth(model_.keepAwakeEnabled)},
                          {"status", model_.keepAwakeStatusText.get()}});
 }
 
@@ -185,9 +182,9 @@ void AppDelegate::syncNetworkSpeedStatusItemVisibility() {
     const bool enabled = model_.networkSpeedPluginEnabled;
     AppDiagnostics::log(
         "network_speed_status_item_visibility",
-        {{"enabled", truth(enabled)},
-         {"itemExists", truth(memoryStatusItem_ != nullptr)},
-         {"helperRunning", truth(networkSpeedHelper_.isRunning())},
+        {{"enabled", logvalue::truth(enabled)},
+         {"itemExists", logvalue::truth(memoryStatusItem_ != nullptr)},
+         {"helperRunning", logvalue::truth(networkSpeedHelper_.isRunning())},
          {"mode", enabled ? "native_helper" : "memory"},
          {"autosaveName", memoryStatusItem_ ? std::string_view(memoryStatusItem_->autosaveName())
                                             : std::string_view()}});

@@ -11,6 +11,7 @@
 #include "app/AppDelegate.h"
 #include "rules/Utf8Text.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/LogValues.h"
 #include "status/FormatBytes.h"
 
 namespace nuvek {
@@ -27,10 +28,6 @@ std::size_t scalarCount(std::string_view text) {
     return count;
 }
 
-const char* truth(bool value) {
-    return value ? "true" : "false";
-}
-
 }  // namespace
 
 void AppDelegate::createPrimaryStatusItem() {
@@ -45,7 +42,7 @@ void AppDelegate::createPrimaryStatusItem() {
     statusItem_->setLook(StatusItem::Look{"", 0.0, idleFont, ""});
     statusItem_->setClickAction(std::nullopt);
     AppDiagnostics::log("status_item_volume_started",
-                        {{"enabled", truth(model_.mouseVolumePluginEnabled())},
+                        {{"enabled", logvalue::truth(model_.mouseVolumePluginEnabled())},
                          {"autosaveName", statusItem_->autosaveName()},
                          {"mode", "native_button"}});
 }
@@ -119,8 +116,8 @@ void AppDelegate::flashStatusItemVolume(double volume, const std::string& source
     AppDiagnostics::log("volume_feedback_status_item_flash",
                         {{"source", source},
                          {"volume", shown},
-                         {"appActive", truth(isApplicationActive())},
-                         {"appHidden", truth(isApplicationHidden())}});
+                         {"appActive", logvalue::truth(isApplicationActive())},
+                         {"appHidden", logvalue::truth(isApplicationHidden())}});
     statusItemVolumeResetWorkItem_ = ScopedWorkItem(
         services_.mainQueue->after(volumeFlashDuration, weakly([](AppDelegate& delegate) {
                                        delegate.setPrimaryStatusItemDisplay("", 0, "");

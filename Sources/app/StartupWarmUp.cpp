@@ -56,18 +56,20 @@ void loadImageFormatPlugins() {
     (void)reader.read();
 }
 
+void warmFonts() {
+    (void)QFontDatabase::families();
+}
+
+void warmTextAndThreads() {
+    startPoolThreads();
+    loadImageFormatPlugins();
+    (void)TextCollation::forSetting({});
+    (void)TextGraphemes();
+}
+
 }  // namespace
 
-StartupWarmUp::StartupWarmUp()
-    : fonts_([] {
-          (void)QFontDatabase::families();
-      }),
-      textAndThreads_([] {
-          startPoolThreads();
-          loadImageFormatPlugins();
-          (void)TextCollation::forSetting({});
-          (void)TextGraphemes();
-      }) {}
+StartupWarmUp::StartupWarmUp() : fonts_(warmFonts), textAndThreads_(warmTextAndThreads) {}
 
 StartupWarmUp::~StartupWarmUp() {
     fonts_.join();

@@ -14,7 +14,7 @@ std::string standardized(const std::filesystem::path& path) {
 }
 
 // The folder as a prefix that only paths inside it begin with.
-std::string folderPrefix(const std::filesystem::path& folder) {
+std::string standardizedFolderPrefix(const std::filesystem::path& folder) {
     std::string text = standardized(folder);
     if (!text.ends_with('/')) text += '/';
     return text;
@@ -24,8 +24,8 @@ std::string folderPrefix(const std::filesystem::path& folder) {
 
 bool isLocalUserAppPath(const std::filesystem::path& path, const UninstallLocations& locations) {
     const std::string text = standardized(path);
-    return text.starts_with(folderPrefix(locations.applications)) ||
-           text.starts_with(folderPrefix(locations.home / "Applications"));
+    return text.starts_with(standardizedFolderPrefix(locations.applications)) ||
+           text.starts_with(standardizedFolderPrefix(locations.home / "Applications"));
 }
 
 std::optional<std::string> uninstallBlockReason(const LauncherApp& app,
@@ -35,8 +35,9 @@ std::optional<std::string> uninstallBlockReason(const LauncherApp& app,
     if (!url.is_absolute() || !path.ends_with(".app")) {
         return app.name + " 不是标准 App，已阻止卸载。";
     }
-    if (path.starts_with(folderPrefix(locations.systemRoot / "System" / "Applications")) ||
-        path.starts_with(folderPrefix(locations.systemRoot / "System" / "Library"))) {
+    if (path.starts_with(
+            standardizedFolderPrefix(locations.systemRoot / "System" / "Applications")) ||
+        path.starts_with(standardizedFolderPrefix(locations.systemRoot / "System" / "Library"))) {
         return app.name + " 是系统内置 App，已阻止卸载。";
     }
     if (path == standardized(locations.ownBundle)) {

@@ -15,11 +15,6 @@ namespace {
 constexpr std::string_view kLoadFailurePrefix = "快捷短语读取失败，已载入默认值：";
 constexpr std::string_view kSaveFailurePrefix = "快捷短语保存失败：";
 
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 }  // namespace
 
 void AppModel::loadPhrases() {

@@ -28,16 +28,6 @@ json* member(json& object, std::string_view key) {
     return found == object.end() ? nullptr : &*found;
 }
 
-bool isValidUtf8(std::string_view text) {
-    for (std::size_t offset = 0; offset < text.size();) {
-        const std::size_t start = offset;
-        if (nextScalar(text, offset) == kReplacementCharacter &&
-            text.substr(start, offset - start) != "\xEF\xBF\xBD")
-            return false;
-    }
-    return true;
-}
-
 bool isExecutableFile(const fs::path& path) {
     std::error_code error;
     const auto status = fs::status(path, error);

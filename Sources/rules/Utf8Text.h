@@ -12,6 +12,10 @@ namespace nuvek {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
 // Decodes the scalar that starts at `offset` and moves `offset` past it. `offset` must be
 // below text.size().
 char32_t nextScalar(std::string_view text, std::size_t& offset);

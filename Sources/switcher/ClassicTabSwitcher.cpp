@@ -3,20 +3,13 @@
 #include "hotkeys/engine/EventTapThreadEnd.h"
 #include "rules/HotkeyText.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/LogValues.h"
 #include "text/TextCollation.h"
 
 // The switcher's life: construction, start with its permission checks, the keyboard tap on its
 // own thread, the re-enabling of a tap the system switched off, the activation observer, stop.
 
 namespace nuvek {
-
-namespace {
-
-const char* flag(bool value) {
-    return value ? "true" : "false";
-}
-
-}  // namespace
 
 std::string_view triggerRawValue(ClassicTabSwitcher::TriggerModifier trigger) {
     return trigger == ClassicTabSwitcher::TriggerModifier::command ? "command" : "option";
@@ -60,20 +53,20 @@ ClassicTabSwitcherStartResult ClassicTabSwitcher::start() {
 
     const bool trusted = services_.accessibility && services_.accessibility->isProcessTrusted();
     AppDiagnostics::log("classic_tab_switcher_accessibility_preflight",
-                        {{"granted", flag(trusted)}});
+                        {{"granted", logvalue::truth(trusted)}});
     if (!trusted) return ClassicTabSwitcherStartResult::missingAccessibility();
 
     const bool listening = !services_.inputMonitoring || services_.inputMonitoring->preflight();
     AppDiagnostics::log("classic_tab_switcher_input_monitoring_preflight",
-                        {{"granted", flag(listening)}});
+                        {{"granted", logvalue::truth(listening)}});
     if (!listening) {
         const bool granted = services_.inputMonitoring->request();
         AppDiagnostics::log("classic_tab_switcher_input_monitoring_request",
-                            {{"granted", flag(granted)}});
+                            {{"granted", logvalue::truth(granted)}});
         if (!granted) return ClassicTabSwitcherStartResult::missingInputMonitoring();
     }
     AppDiagnostics::log("classic_tab_switcher_secure_input_state",
-                        {{"enabled", flag(secureInputEnabled())}});
+                        {{"enabled", logvalue::truth(secureInputEnabled())}});
 
     // The generation this tap's events carry: a press queued by an earlier tap is dropped.
     const std::int64_t tapGeneration = candidateRefreshGeneration_ + 1;
@@ -184,8 +177,9 @@ EventTap::Decision ClassicTabSwitcher::handleTapEvent(InputEvent& event, std::in
         case EventType::tapDisabledByUserInput: {
             const std::string_view reason =
                 event.type == EventType::tapDisabledByTimeout ? "timeout" : "userInput";
-            AppDiagnostics::log("classic_tab_switcher_eventtap_disabled",
-                                {{"reason", reason}, {"secureInput", flag(secureInputEnabled())}});
+            AppDiagnostics::log(
+                "classic_tab_switcher_eventtap_disabled",
+                {{"reason", reason}, {"secureInput", logvalue::truth(secureInputEnabled())}});
             reenableEventTap(reason);
             return EventTap::Decision::pass;
         }

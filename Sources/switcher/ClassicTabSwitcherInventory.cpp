@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "shell/AppDiagnostics.h"
+#include "shell/LogValues.h"
 #include "switcher/ClassicTabSwitcher.h"
 #include "text/TextCollation.h"
 
@@ -11,12 +12,6 @@ namespace nuvek {
 
 namespace {
 
-std::string seconds3(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    return buffer;
-}
-
 std::string joined(const std::vector<std::string>& items, std::size_t limit = SIZE_MAX) {
     std::string text;
     for (std::size_t i = 0; i < items.size() && i < limit; ++i) {
@@ -24,10 +19,6 @@ std::string joined(const std::vector<std::string>& items, std::size_t limit = SI
         text += items[i];
     }
     return text;
-}
-
-const char* flag(bool value) {
-    return value ? "true" : "false";
 }
 
 }  // namespace
@@ -49,7 +40,7 @@ bool ClassicTabSwitcher::cacheIsFresh() const {
 
 std::string ClassicTabSwitcher::candidateCacheAgeLabel() const {
     if (candidateCacheUpdatedAt_ <= 0) return "none";
-    return seconds3(now() - candidateCacheUpdatedAt_);
+    return logvalue::decimal3(now() - candidateCacheUpdatedAt_);
 }
 
 std::string ClassicTabSwitcher::candidateCacheStatus() const {
@@ -165,19 +156,19 @@ void ClassicTabSwitcher::commitCandidateRefresh(ScanResult result) {
         const auto& snapshot = result.snapshot;
         const AppDiagnostics::Fields finished{
             {"appCount", std::to_string(snapshot.appCount)},
-            {"budgetExceeded", flag(snapshot.budgetExceeded)},
+            {"budgetExceeded", logvalue::truth(snapshot.budgetExceeded)},
             {"cacheAge", candidateCacheAgeLabel()},
             {"cacheResult", result.usedFallback ? "fallback_hit" : "refreshed"},
             {"cacheStatus", candidateCacheStatus()},
-            {"coalesced", flag(!coalesced.empty())},
+            {"coalesced", logvalue::truth(!coalesced.empty())},
             {"coalescedCount", std::to_string(coalesced.size())},
             {"coalescedReasons", joined(coalesced)},
             {"count", std::to_string(result.delivered.size())},
-            {"duration", seconds3(now() - result.startedAt)},
+            {"duration", logvalue::decimal3(now() - result.startedAt)},
             {"reason", result.reason},
             {"slowAppCount", std::to_string(snapshot.slowAppCount)},
             {"slowApps", joined(snapshot.slowApps, 4)},
-            {"usedFallback", flag(result.usedFallback)},
+            {"usedFallback", logvalue::truth(result.usedFallback)},
             {"visibleWindowCount", std::to_string(snapshot.visibleWindowCount)},
             {"windowCount", std::to_string(snapshot.windowCount)}};
         const auto& inv = snapshot.inventory;

@@ -3,6 +3,7 @@
 
 #include "hotkeys/activation/AppActivationScript.h"
 #include "shell/AppDiagnostics.h"
+#include "shell/LogValues.h"
 #include "switcher/ClassicTabSwitcher.h"
 #include "switcher/SwitcherWindowList.h"
 
@@ -16,19 +17,9 @@ namespace {
 
 using Fields = AppDiagnostics::Fields;
 
-const char* flag(bool value) {
-    return value ? "true" : "false";
-}
-
 std::string delayText(double delay) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.2f", delay);
-    return buffer;
-}
-
-std::string seconds3(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
     return buffer;
 }
 
@@ -139,7 +130,7 @@ void ClassicTabSwitcher::finishSession(std::uint64_t releaseEventID) {
         auto fields = candidateFields(*chosen, token);
         fields.erase("focusToken");
         fields["eventID"] = id;
-        fields["minimized"] = flag(chosen->isMinimized);
+        fields["minimized"] = logvalue::truth(chosen->isMinimized);
         AppDiagnostics::log("classic_tab_switcher_window_reveal_requested", fields);
     }
     revealWindowToFront(chosen, token);
@@ -148,8 +139,8 @@ void ClassicTabSwitcher::finishSession(std::uint64_t releaseEventID) {
         fields.erase("focusToken");
         fields.erase("windowNumber");
         fields["eventID"] = id;
-        fields["frontmost"] = flag(isFrontmost(chosen->app));
-        fields["windowTopmost"] = flag(isTopmost(*chosen));
+        fields["frontmost"] = logvalue::truth(isFrontmost(chosen->app));
+        fields["windowTopmost"] = logvalue::truth(isTopmost(*chosen));
         AppDiagnostics::log("classic_tab_switcher_session_commit", fields);
     }
     candidates_.clear();
@@ -244,9 +235,9 @@ void ClassicTabSwitcher::revealWindowToFront(const CandidateRef& c, std::uint64_
     if (AppDiagnostics::isEnabled()) {
         auto fields = candidateFields(*c, token);
         const auto rank = currentWindowRank(*c);
-        fields["frontmost"] = flag(isFrontmost(c->app));
+        fields["frontmost"] = logvalue::truth(isFrontmost(c->app));
         fields["targetWindowRank"] = orNone(rank);
-        fields["targetWindowTopmost"] = flag(rank == 0);
+        fields["targetWindowTopmost"] = logvalue::truth(rank == 0);
         fields.merge(topWindowPayload(""));
         AppDiagnostics::log("classic_tab_stage_manager_reveal_started", fields);
     }
@@ -285,7 +276,7 @@ bool ClassicTabSwitcher::revealStageManagerCurrentPage(const ClassicTabSwitcherW
     const AXElement appElement = access.applicationElement(c.app.processIdentifier);
     const auto window = c.window ? c.window : fallbackWindow(c.app, appElement);
     const auto minimizedText = [&] {
-        return window ? flag(access.isWindowMinimized(*window)) : "none";
+        return window ? logvalue::truth(access.isWindowMinimized(*window)) : "none";
     };
     const auto rankBefore = currentWindowRank(c);
     const bool logging = AppDiagnostics::isEnabled();
@@ -293,14 +284,14 @@ bool ClassicTabSwitcher::revealStageManagerCurrentPage(const ClassicTabSwitcherW
     if (logging) {
         before = candidateFields(c, token);
         before["attempt"] = std::to_string(attempt);
-        before["frontmostBefore"] = flag(isFrontmost(c.app));
-        before["hiddenBefore"] = flag(isHiddenNow(c.app));
+        before["frontmostBefore"] = logvalue::truth(isFrontmost(c.app));
+        before["hiddenBefore"] = logvalue::truth(isHiddenNow(c.app));
         before["minimizedBefore"] = minimizedText();
         before["reason"] = reason;
-        before["targetWindowAvailable"] = flag(window.has_value());
+        before["targetWindowAvailable"] = logvalue::truth(window.has_value());
         before["targetWindowRankBefore"] = orNone(rankBefore);
-        before["targetWindowTopmostBefore"] = flag(rankBefore == 0);
-        before["useAXFrontmost"] = flag(useAXFrontmost);
+        before["targetWindowTopmostBefore"] = logvalue::truth(rankBefore == 0);
+        before["useAXFrontmost"] = logvalue::truth(useAXFrontmost);
         before.merge(topWindowPayload("Before"));
         AppDiagnostics::log("classic_tab_stage_manager_reveal_attempt", before);
     }
@@ -311,15 +302,15 @@ bool ClassicTabSwitcher::revealStageManagerCurrentPage(const ClassicTabSwitcherW
     if (logging) {
         auto fields = candidateFields(c, token);
         fields["attempt"] = std::to_string(attempt);
-        fields["frontmostAfter"] = flag(frontmostAfter);
-        fields["hiddenAfter"] = flag(isHiddenNow(c.app));
+        fields["frontmostAfter"] = logvalue::truth(frontmostAfter);
+        fields["hiddenAfter"] = logvalue::truth(isHiddenNow(c.app));
         fields["minimizedAfter"] = minimizedText();
-        fields["platform_limited"] = flag(limited);
+        fields["platform_limited"] = logvalue::truth(limited);
         fields["reason"] = reason;
         fields["targetWindowRank"] = orNone(rankAfter);
         fields["targetWindowRankBefore"] = orNone(rankBefore);
-        fields["targetWindowTopmost"] = flag(rankAfter == 0);
-        fields["targetWindowTopmostBefore"] = flag(rankBefore == 0);
+        fields["targetWindowTopmost"] = logvalue::truth(rankAfter == 0);
+        fields["targetWindowTopmostBefore"] = logvalue::truth(rankBefore == 0);
         fields.merge(topWindowPayload("After"));
         AppDiagnostics::log("classic_tab_stage_manager_reveal_result", fields);
         if (limited) {
@@ -342,10 +333,10 @@ void ClassicTabSwitcher::recoverFrontmostWithoutReopen(const ClassicTabSwitcherW
     const bool recovered = focusCandidateWindow(c, reason, token, true);
     if (AppDiagnostics::isEnabled()) {
         const auto rank = currentWindowRank(c);
-        fields["frontmost"] = flag(isFrontmost(c.app));
-        fields["recovered"] = flag(recovered);
+        fields["frontmost"] = logvalue::truth(isFrontmost(c.app));
+        fields["recovered"] = logvalue::truth(recovered);
         fields["targetWindowRank"] = orNone(rank);
-        fields["targetWindowTopmost"] = flag(rank == 0);
+        fields["targetWindowTopmost"] = logvalue::truth(rank == 0);
         fields.merge(topWindowPayload(""));
         AppDiagnostics::log("classic_tab_switcher_no_reopen_frontmost_recovery_result", fields);
         if (!recovered) {
@@ -424,7 +415,7 @@ bool ClassicTabSwitcher::focusCandidateWindow(const ClassicTabSwitcherWindowCand
     bool activated = false;
     if (window) {
         if (useAXFrontmost) fields["axFrontmostBefore"] = code(setFrontmost(appElement));
-        fields["minimizedBefore"] = flag(access.isWindowMinimized(*window));
+        fields["minimizedBefore"] = logvalue::truth(access.isWindowMinimized(*window));
         fields["setMinimized"] = code(set(*window, ax::minimized, false));
         fields["setMain"] = code(set(*window, ax::main, true));
         fields["setFocused"] = code(set(*window, ax::focused, true));
@@ -447,7 +438,7 @@ bool ClassicTabSwitcher::focusCandidateWindow(const ClassicTabSwitcherWindowCand
                 const bool frontBefore = isFrontmost(c.app);
                 auto started = candidateFields(c, token);
                 started.erase("windowNumber");
-                started["frontmostBefore"] = flag(frontBefore);
+                started["frontmostBefore"] = logvalue::truth(frontBefore);
                 started["reason"] = reason;
                 started["targetWindowRankBefore"] = orNone(rankBefore);
                 AppDiagnostics::log("classic_tab_switcher_windowless_activation_started", started);
@@ -463,12 +454,12 @@ bool ClassicTabSwitcher::focusCandidateWindow(const ClassicTabSwitcherWindowCand
                 }
                 const auto rankAfter = currentWindowRank(c);
                 auto result = started;
-                result["activated"] = flag(windowlessActivated);
-                result["appleScriptOK"] = flag(scriptOK);
+                result["activated"] = logvalue::truth(windowlessActivated);
+                result["appleScriptOK"] = logvalue::truth(scriptOK);
                 result["axFrontmost"] = code(frontmost);
-                result["frontmostAfter"] = flag(isFrontmost(c.app));
+                result["frontmostAfter"] = logvalue::truth(isFrontmost(c.app));
                 result["targetWindowRankAfter"] = orNone(rankAfter);
-                result["targetWindowTopmost"] = flag(rankAfter == 0);
+                result["targetWindowTopmost"] = logvalue::truth(rankAfter == 0);
                 AppDiagnostics::log("classic_tab_switcher_windowless_activation_result", result);
                 if (rankAfter == 0) {
                     markFocusOwnerCompleted(c, token, reason);
@@ -503,14 +494,14 @@ bool ClassicTabSwitcher::focusCandidateWindow(const ClassicTabSwitcherWindowCand
     if (AppDiagnostics::isEnabled()) {
         auto focus = candidateFields(c, token);
         focus.merge(fields);
-        focus["activated"] = flag(activated);
-        focus["fullscreen"] = flag(c.isFullscreen);
-        focus["hiddenBefore"] = flag(c.isHidden);
-        focus["hostHiddenForTarget"] = flag(hostHidden);
+        focus["activated"] = logvalue::truth(activated);
+        focus["fullscreen"] = logvalue::truth(c.isFullscreen);
+        focus["hiddenBefore"] = logvalue::truth(c.isHidden);
+        focus["hostHiddenForTarget"] = logvalue::truth(hostHidden);
         focus["reason"] = reason;
         focus["targetWindowRank"] = orNone(rank);
-        focus["targetWindowTopmost"] = flag(topmost);
-        focus["usedFallbackWindow"] = flag(usedFallback);
+        focus["targetWindowTopmost"] = logvalue::truth(topmost);
+        focus["usedFallbackWindow"] = logvalue::truth(usedFallback);
         focus["windowlessActivationFallback"] = windowless;
         focus.merge(topWindowPayload(""));
         AppDiagnostics::log("classic_tab_switcher_window_focus", focus);
@@ -525,7 +516,7 @@ bool ClassicTabSwitcher::focusCandidateWindow(const ClassicTabSwitcherWindowCand
     AppDiagnostics::log("classic_tab_switcher_window_focus_limited",
                         {{"app", c.app.localizedName.value_or("App")},
                          {"bundle", c.app.bundleIdentifier.value_or("")},
-                         {"fullscreen", flag(c.isFullscreen)},
+                         {"fullscreen", logvalue::truth(c.isFullscreen)},
                          {"reason", reason},
                          {"targetWindowRank", orNone(rank)},
                          {"title", c.displayTitle()}});
@@ -555,11 +546,11 @@ void ClassicTabSwitcher::logSelfAppRevealResult(const ClassicTabSwitcherWindowCa
                                                 bool requested) {
     const auto rank = currentWindowRank(c);
     auto fields = candidateFields(c, token);
-    fields["frontmost"] = flag(isFrontmost(c.app));
+    fields["frontmost"] = logvalue::truth(isFrontmost(c.app));
     fields["reason"] = reason;
-    fields["requested"] = flag(requested);
+    fields["requested"] = logvalue::truth(requested);
     fields["targetWindowRank"] = orNone(rank);
-    fields["targetWindowTopmost"] = flag(rank == 0);
+    fields["targetWindowTopmost"] = logvalue::truth(rank == 0);
     fields.merge(topWindowPayload(""));
     AppDiagnostics::log("classic_tab_switcher_self_app_reveal_result", fields);
     if (rank == 0) {
@@ -584,9 +575,9 @@ void ClassicTabSwitcher::cancelFocusAfterPostCommitActivationChange(const Runnin
     const double elapsed = now() - currentFocusStartedAt_;
     Fields fields{{"activeApp", app.localizedName.value_or("App")},
                   {"activeBundle", app.bundleIdentifier.value_or("")},
-                  {"elapsed", seconds3(elapsed)},
+                  {"elapsed", logvalue::decimal3(elapsed)},
                   {"focusToken", std::to_string(currentFocusToken_)},
-                  {"grace", seconds3(postCommitUserInterventionGrace)},
+                  {"grace", logvalue::decimal3(postCommitUserInterventionGrace)},
                   {"targetApp", target.localizedName.value_or("App")},
                   {"targetBundle", target.bundleIdentifier.value_or("")},
                   {"title", currentFocusCandidate_->displayTitle()}};

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "shell/AppDiagnostics.h"
+#include "shell/LogValues.h"
 #include "switcher/ClassicTabSwitcher.h"
 
 // The Tab session: the tap thread numbers Tab presses and modifier changes and queues them; the
@@ -10,10 +11,6 @@
 namespace nuvek {
 
 namespace {
-
-const char* flag(bool value) {
-    return value ? "true" : "false";
-}
 
 std::string appName(const RunningApplication& app) {
     return app.localizedName ? *app.localizedName : "App";
@@ -59,16 +56,16 @@ bool ClassicTabSwitcher::handleKeyDown(const InputEvent& event, std::int64_t gen
         AppDiagnostics::logOnHotPath(
             "classic_tab_switcher_tab_keydown",
             {{"autorepeat", std::to_string(event.autorepeat)},
-             {"command", flag(command)},
-             {"commandMatched", flag(trigger == TriggerModifier::command)},
-             {"control", flag(control)},
+             {"command", logvalue::truth(command)},
+             {"commandMatched", logvalue::truth(trigger == TriggerModifier::command)},
+             {"control", logvalue::truth(control)},
              {"eventID", id},
-             {"matched", flag(trigger.has_value())},
-             {"option", flag(option)},
-             {"optionMatched", flag(trigger == TriggerModifier::option)},
-             {"secureInput", flag(secureInputEnabled())},
-             {"session", flag(isSessionActive_.load(std::memory_order_relaxed))},
-             {"shift", flag((flags & shiftFlag) != 0)},
+             {"matched", logvalue::truth(trigger.has_value())},
+             {"option", logvalue::truth(option)},
+             {"optionMatched", logvalue::truth(trigger == TriggerModifier::option)},
+             {"secureInput", logvalue::truth(secureInputEnabled())},
+             {"session", logvalue::truth(isSessionActive_.load(std::memory_order_relaxed))},
+             {"shift", logvalue::truth((flags & shiftFlag) != 0)},
              {"trigger", trigger ? triggerRawValue(*trigger) : "none"}});
     }
     if (!trigger) return false;
@@ -111,12 +108,13 @@ void ClassicTabSwitcher::handleFlagsChanged(const InputEvent& event, std::int64_
         }
         if (logging) {
             AppDiagnostics::logOnHotPath(
-                name, {{otherKey, flag(other)},
-                       {"down", flag(down)},
-                       {"eventID", std::to_string(eventID)},
-                       {"keyCode", std::to_string(event.keyCode)},
-                       {"secureInput", flag(secureInputEnabled())},
-                       {"session", flag(isSessionActive_.load(std::memory_order_relaxed))}});
+                name,
+                {{otherKey, logvalue::truth(other)},
+                 {"down", logvalue::truth(down)},
+                 {"eventID", std::to_string(eventID)},
+                 {"keyCode", std::to_string(event.keyCode)},
+                 {"secureInput", logvalue::truth(secureInputEnabled())},
+                 {"session", logvalue::truth(isSessionActive_.load(std::memory_order_relaxed))}});
         }
         if (!down) {
             postToMain(generation, [trigger, eventID](ClassicTabSwitcher& self) {

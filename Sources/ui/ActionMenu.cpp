@@ -10,6 +10,7 @@
 #include "rules/WindowPreset.h"
 #include "ui/CachedDrawing.h"
 #include "ui/ContinuousShape.h"
+#include "ui/QtText.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr double outerInset = 5;
 constexpr double labelInset = 9;
 constexpr double labelHeight = 30;
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QAction* addEntry(QMenu& menu, const QString& title, std::string_view symbol) {
     QAction* action = menu.addAction(SystemSymbols::icon(symbol, Theme::ink()), title);

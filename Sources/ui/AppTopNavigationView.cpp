@@ -9,6 +9,7 @@
 #include "ui/ContinuousShape.h"
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
+#include "ui/QtText.h"
 #include "ui/ShadowCaster.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -20,10 +21,6 @@
 namespace nuvek {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // The brand image: 28 x 28, rounded by 7, with a small shadow.
 class BrandImage final : public QWidget, public ShadowCaster {

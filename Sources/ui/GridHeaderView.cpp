@@ -6,6 +6,7 @@
 
 #include "ui/ModelRefresh.h"
 #include "ui/ModuleVocabulary.h"
+#include "ui/QtText.h"
 #include "ui/ShortcutTableText.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -16,10 +17,6 @@
 namespace nuvek {
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 bool isCatalogueModule(const std::string& module) {
     return module == ModuleNames::pluginCenter || module == ModuleNames::launcher;

@@ -7,6 +7,7 @@
 
 #include "ui/AppBackdrop.h"
 #include "ui/ClampedLabel.h"
+#include "ui/QtText.h"
 #include "ui/ReleaseNoteBullet.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -16,10 +17,6 @@
 namespace nuvek {
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A text wrapped over as many lines as it needs.
 ClampedLabel* wrappedText(const std::string& text, const QFont& font, const QColor& color,

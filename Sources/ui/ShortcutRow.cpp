@@ -11,6 +11,7 @@
 #include "ui/ClampedLabel.h"
 #include "ui/HotkeyCell.h"
 #include "ui/KeyEventTranslation.h"
+#include "ui/QtText.h"
 #include "ui/ShortcutFeatureCell.h"
 #include "ui/ShortcutTableHeaderRow.h"
 #include "ui/ShortcutTableText.h"
@@ -21,10 +22,6 @@
 namespace nuvek {
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A fixed-width cell holding one control, centred.
 QWidget* cell(QWidget* parent, int width, QWidget* content, int horizontalInset = 0) {

@@ -6,14 +6,11 @@
 
 #include "rules/WindowPreset.h"
 #include "ui/ModuleVocabulary.h"
+#include "ui/QtText.h"
 
 namespace nuvek {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // White space and line breaks trimmed from both ends.
 QString trimmed(std::string_view text) {

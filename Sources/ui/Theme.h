@@ -42,6 +42,11 @@ struct Theme {
         color.setAlphaF(float(color.alphaF() * factor));
         return color;
     }
+    // The colour at this opacity, whatever its own.
+    static QColor withAlpha(QColor color, double alpha) {
+        color.setAlphaF(float(alpha));
+        return color;
+    }
     // Straight-line blend of two colours, components and opacity alike (animations).
     static QColor mix(const QColor& from, const QColor& to, double progress);
 

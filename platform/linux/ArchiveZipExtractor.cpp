@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Error failure(const std::string& reason) {
+Error extractionFailure(const std::string& reason) {
     return Error{"更新包解压失败：" + reason};
 }
 
@@ -97,11 +97,11 @@ Status copyData(archive* reader, archive* writer, const std::string& name) {
         const int read = archive_read_data_block(reader, &block, &size, &offset);
         if (read == ARCHIVE_EOF) return Status::ok();
         if (read < ARCHIVE_WARN) {
-            return failure("压缩包已损坏，无法读出 " + name + "（" + libraryDetail(reader) +
-                           "）。");
+            return extractionFailure("压缩包已损坏，无法读出 " + name + "（" +
+                                     libraryDetail(reader) + "）。");
         }
         if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
-            return failure("无法写入 " + name + "（" + libraryDetail(writer) + "）。");
+            return extractionFailure("无法写入 " + name + "（" + libraryDetail(writer) + "）。");
         }
     }
 }
@@ -111,23 +111,25 @@ Status copyData(archive* reader, archive* writer, const std::string& name) {
 Status ArchiveZipExtractor::extract(const fs::path& archivePath, const fs::path& destination) {
     const Utf8ThreadLocale utf8;
     if (Status created = createFolders(destination); !created) {
-        return failure(created.error().description);
+        return extractionFailure(created.error().description);
     }
     // Without links in the destination's own path, libarchive's link check below can only fire
     // on links the archive made.
     std::error_code error;
     const fs::path root = fs::canonical(destination, error);
-    if (error) return failure("无法打开解压目录（" + describeSystemError(error.value()) + "）。");
+    if (error)
+        return extractionFailure("无法打开解压目录（" + describeSystemError(error.value()) +
+                                 "）。");
 
     Reader reader(archive_read_new());
     Writer writer(archive_write_disk_new());
-    if (!reader || !writer) return failure("内存不足。");
+    if (!reader || !writer) return extractionFailure("内存不足。");
     archive_read_support_format_zip(reader.get());
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME |
                                                      ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT);
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        return failure("无法读取压缩包（" + libraryDetail(reader.get()) + "）。");
+        return extractionFailure("无法读取压缩包（" + libraryDetail(reader.get()) + "）。");
     }
 
     for (;;) {
@@ -135,16 +137,17 @@ Status ArchiveZipExtractor::extract(const fs::path& archivePath, const fs::path&
         const int next = archive_read_next_header(reader.get(), &entry);
         if (next == ARCHIVE_EOF) break;
         if (next < ARCHIVE_WARN) {
-            return failure("压缩包已损坏或不是 zip 格式（" + libraryDetail(reader.get()) + "）。");
+            return extractionFailure("压缩包已损坏或不是 zip 格式（" + libraryDetail(reader.get()) +
+                                     "）。");
         }
         const std::optional<std::string> name = entryName(entry);
-        if (!name) return failure("条目名称无法识别。");
+        if (!name) return extractionFailure("条目名称无法识别。");
         const SplitName split = splitStoredName(*name);
-        if (split.refusal) return failure(*split.refusal);
+        if (split.refusal) return extractionFailure(*split.refusal);
         if (split.components.empty()) continue;  // "./": the destination itself
-        if (!isSupportedType(entry)) return failure("不支持的条目类型：" + *name + "。");
+        if (!isSupportedType(entry)) return extractionFailure("不支持的条目类型：" + *name + "。");
         if (passesThroughSymlink(root, split.components)) {
-            return failure("条目会经由符号链接写入：" + *name + "。");
+            return extractionFailure("条目会经由符号链接写入：" + *name + "。");
         }
 
         fs::path target = root;
@@ -154,18 +157,20 @@ Status ArchiveZipExtractor::extract(const fs::path& archivePath, const fs::path&
         // Read, write and execute bits only: an archive never sets up set-user-ID programs.
         archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
-            return failure("无法写入 " + *name + "（" + libraryDetail(writer.get()) + "）。");
+            return extractionFailure("无法写入 " + *name + "（" + libraryDetail(writer.get()) +
+                                     "）。");
         }
         if (archive_entry_filetype(entry) == AE_IFREG) {
             if (Status copied = copyData(reader.get(), writer.get(), *name); !copied) return copied;
         }
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
-            return failure("无法写入 " + *name + "（" + libraryDetail(writer.get()) + "）。");
+            return extractionFailure("无法写入 " + *name + "（" + libraryDetail(writer.get()) +
+                                     "）。");
         }
     }
     // Folder modes are set last, so that a read-only folder could still be filled.
     if (archive_write_close(writer.get()) < ARCHIVE_WARN) {
-        return failure("无法完成解压（" + libraryDetail(writer.get()) + "）。");
+        return extractionFailure("无法完成解压（" + libraryDetail(writer.get()) + "）。");
     }
     return Status::ok();
 }

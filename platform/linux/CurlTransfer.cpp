@@ -9,14 +9,13 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/linux/CurlUrl.h"
+
 namespace nuvek {
 namespace {
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -33,22 +32,14 @@ struct Endpoint {
     std::string port;
 };
 
-std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
-    std::string value(text);
-    curl_free(text);
-    return value;
-}
-
 std::optional<Endpoint> endpointOf(const std::string& address) {
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
                     CURLUE_OK)
         return std::nullopt;
-    auto scheme = urlPart(url.get(), CURLUPART_SCHEME, 0);
-    auto host = urlPart(url.get(), CURLUPART_HOST, 0);
-    auto port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    auto scheme = curlUrlPart(url.get(), CURLUPART_SCHEME, 0);
+    auto host = curlUrlPart(url.get(), CURLUPART_HOST, 0);
+    auto port = curlUrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host) return std::nullopt;
     return Endpoint{*scheme, *host, port.value_or("443")};
 }

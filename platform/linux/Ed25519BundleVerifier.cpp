@@ -19,7 +19,7 @@ namespace {
 
 using Entry = BundleManifestEntry;
 
-Error failure(const std::string& reason) {
+Error verificationFailure(const std::string& reason) {
     return Error{"签名校验失败：" + reason};
 }
 
@@ -73,20 +73,23 @@ Status compare(const std::vector<Entry>& signedEntries, const std::vector<Entry>
     while (wanted != signedEntries.end() || found != present.end()) {
         if (found == present.end() ||
             (wanted != signedEntries.end() && wanted->path < found->path)) {
-            return failure("缺少" + kindName(wanted->type) + "：" + wanted->path + "。");
+            return verificationFailure("缺少" + kindName(wanted->type) + "：" + wanted->path +
+                                       "。");
         }
         if (wanted == signedEntries.end() || found->path < wanted->path) {
-            return failure("多出了未签名的" + kindName(found->type) + "：" + found->path + "。");
+            return verificationFailure("多出了未签名的" + kindName(found->type) + "：" +
+                                       found->path + "。");
         }
         if (wanted->type != found->type) {
-            return failure("文件类型被改动：" + found->path + "。");
+            return verificationFailure("文件类型被改动：" + found->path + "。");
         }
-        if (wanted->mode != found->mode) return failure("权限被改动：" + found->path + "。");
+        if (wanted->mode != found->mode)
+            return verificationFailure("权限被改动：" + found->path + "。");
         if (wanted->sha256 != found->sha256) {
-            return failure("文件内容被改动：" + found->path + "。");
+            return verificationFailure("文件内容被改动：" + found->path + "。");
         }
         if (wanted->target != found->target) {
-            return failure("符号链接被改动：" + found->path + "。");
+            return verificationFailure("符号链接被改动：" + found->path + "。");
         }
         ++wanted;
         ++found;
@@ -106,25 +109,26 @@ Ed25519BundleVerifier::Ed25519BundleVerifier(std::string_view publicKeyHex) {
 Status Ed25519BundleVerifier::verify(const fs::path& bundle) const {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(bundle, error);
-    if (!fs::exists(status)) return failure("找不到应用包 " + bundle.string() + "。");
-    if (!fs::is_directory(status)) return failure("应用包不是文件夹：" + bundle.string() + "。");
-    if (!publicKey_) return failure("本程序没有配置签名公钥。");
+    if (!fs::exists(status)) return verificationFailure("找不到应用包 " + bundle.string() + "。");
+    if (!fs::is_directory(status))
+        return verificationFailure("应用包不是文件夹：" + bundle.string() + "。");
+    if (!publicKey_) return verificationFailure("本程序没有配置签名公钥。");
 
     const auto manifest = signatureFileText(bundle, BundleManifest::manifestFile);
     const auto signatureText = signatureFileText(bundle, BundleManifest::signatureFile);
-    if (!manifest || !signatureText) return failure("应用包没有签名。");
+    if (!manifest || !signatureText) return verificationFailure("应用包没有签名。");
     std::string_view hex = *signatureText;
     if (hex.ends_with('\n')) hex.remove_suffix(1);
     const auto signature = bytesOfHex(hex);
-    if (!signature || signature->size() != 64) return failure("签名已损坏。");
+    if (!signature || signature->size() != 64) return verificationFailure("签名已损坏。");
     if (!signatureMatches(*publicKey_, *signature, *manifest)) {
-        return failure("签名与应用包清单不符，清单被改动或不是可信的签名。");
+        return verificationFailure("签名与应用包清单不符，清单被改动或不是可信的签名。");
     }
     const auto signedEntries = BundleManifest::parse(*manifest);
-    if (!signedEntries) return failure("应用包清单已损坏。");
+    if (!signedEntries) return verificationFailure("应用包清单已损坏。");
 
     Expected<std::vector<Entry>> present = BundleManifest::scan(bundle);
-    if (!present) return failure(present.error().description + "。");
+    if (!present) return verificationFailure(present.error().description + "。");
     return compare(*signedEntries, *present);
 }
 

@@ -11,7 +11,7 @@ namespace nuvek {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 float toScalar(pa_volume_t volume) {
     return static_cast<float>(std::min(1.0, static_cast<double>(volume) / PA_VOLUME_NORM));
@@ -100,8 +100,8 @@ class PulseAudioVolume::Connection {
     Status runUntil(Deadline deadline, const std::function<bool()>& done) {
         while (!done()) {
             if (broken()) return error();
-            const auto left =
-                std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                deadline - SteadyClock::now());
             if (left.count() <= 0) return PA_ERR_TIMEOUT;
             const int usec = static_cast<int>(std::min<long long>(left.count(), INT_MAX));
             if (pa_mainloop_prepare(loop_, usec) < 0 || pa_mainloop_poll(loop_) < 0 ||
@@ -128,7 +128,7 @@ PulseAudioVolume::Connection* PulseAudioVolume::connection(Deadline deadline,
                                                            Status& status) const {
     if (connection_ && !connection_->broken()) return connection_.get();
     connection_.reset();
-    if (Clock::now() < unavailableUntil_) {
+    if (SteadyClock::now() < unavailableUntil_) {
         status = lastFailure_;
         return nullptr;
     }
@@ -144,7 +144,7 @@ PulseAudioVolume::Connection* PulseAudioVolume::connection(Deadline deadline,
 
 PulseAudioVolume::Status PulseAudioVolume::dropped(Status status) const {
     connection_.reset();
-    unavailableUntil_ = Clock::now() + options_.retryAfter;
+    unavailableUntil_ = SteadyClock::now() + options_.retryAfter;
     lastFailure_ = status;
     return status;
 }
@@ -184,7 +184,7 @@ PulseAudioVolume::Status PulseAudioVolume::readSink(DeviceID device, Sink& sink,
 
 PulseAudioVolume::Status PulseAudioVolume::defaultOutputDevice(DeviceID& device) const {
     std::lock_guard lock(mutex_);
-    const Deadline deadline = Clock::now() + options_.timeout;
+    const Deadline deadline = SteadyClock::now() + options_.timeout;
     Status status = ok;
     Connection* link = connection(deadline, status);
     if (!link) return status;
@@ -237,14 +237,14 @@ PulseAudioVolume::Status PulseAudioVolume::readElement(DeviceID device, Element 
 bool PulseAudioVolume::hasVolume(DeviceID device, Element element) const {
     std::lock_guard lock(mutex_);
     Sink sink;
-    return readElement(device, element, sink, Clock::now() + options_.timeout) == ok;
+    return readElement(device, element, sink, SteadyClock::now() + options_.timeout) == ok;
 }
 
 PulseAudioVolume::Status PulseAudioVolume::isVolumeSettable(DeviceID device, Element element,
                                                             bool& settable) const {
     std::lock_guard lock(mutex_);
     Sink sink;
-    const Status status = readElement(device, element, sink, Clock::now() + options_.timeout);
+    const Status status = readElement(device, element, sink, SteadyClock::now() + options_.timeout);
     // Every sink takes a volume: the server applies it in software where the hardware cannot.
     if (status == ok) settable = true;
     return status;
@@ -254,7 +254,7 @@ PulseAudioVolume::Status PulseAudioVolume::volumeScalar(DeviceID device, Element
                                                         float& scalar) const {
     std::lock_guard lock(mutex_);
     Sink sink;
-    const Status status = readElement(device, element, sink, Clock::now() + options_.timeout);
+    const Status status = readElement(device, element, sink, SteadyClock::now() + options_.timeout);
     if (status == ok) {
         scalar =
             toScalar(element == 0 ? pa_cvolume_max(&sink.volume) : sink.volume.values[element - 1]);
@@ -265,7 +265,7 @@ PulseAudioVolume::Status PulseAudioVolume::volumeScalar(DeviceID device, Element
 PulseAudioVolume::Status PulseAudioVolume::setVolumeScalar(DeviceID device, Element element,
                                                            float scalar) {
     std::lock_guard lock(mutex_);
-    const Deadline deadline = Clock::now() + options_.timeout;
+    const Deadline deadline = SteadyClock::now() + options_.timeout;
     Sink sink;
     if (const Status status = readElement(device, element, sink, deadline); status != ok) {
         return status;
@@ -290,7 +290,7 @@ PulseAudioVolume::Status PulseAudioVolume::setVolumeScalar(DeviceID device, Elem
 PulseAudioVolume::Status PulseAudioVolume::isMuted(DeviceID device, bool& muted) const {
     std::lock_guard lock(mutex_);
     Sink sink;
-    if (const Status status = readSink(device, sink, Clock::now() + options_.timeout);
+    if (const Status status = readSink(device, sink, SteadyClock::now() + options_.timeout);
         status != ok) {
         return status;
     }
@@ -300,7 +300,7 @@ PulseAudioVolume::Status PulseAudioVolume::isMuted(DeviceID device, bool& muted)
 
 PulseAudioVolume::Status PulseAudioVolume::setMuted(DeviceID device, bool muted) {
     std::lock_guard lock(mutex_);
-    const Deadline deadline = Clock::now() + options_.timeout;
+    const Deadline deadline = SteadyClock::now() + options_.timeout;
     if (device == 0) return PA_ERR_NOENTITY;
     Status status = ok;
     Connection* link = connection(deadline, status);

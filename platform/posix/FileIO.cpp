@@ -9,6 +9,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/posix/FileDescriptor.h"
+
 namespace nuvek {
 
 namespace fs = std::filesystem;
@@ -60,17 +62,6 @@ Error tooLarge(const fs::path& path) {
         "无法读取", path,
         "文件过大（超过 " + std::to_string(maximumReadSize / (1024 * 1024)) + " MB）。", EFBIG);
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  private:
-    int fd_;
-};
 
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TemporaryFile {
@@ -167,6 +158,11 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
         ::close(folderFd);
     }
     return Status::ok();
+}
+
+bool fileExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
 }
 
 Status createFolders(const fs::path& folder) {

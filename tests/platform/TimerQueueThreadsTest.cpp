@@ -12,7 +12,7 @@
 namespace nuvek {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // The real timer keeps absolute deadlines: a slow fire does not push later ones back, missed
 // fires are not made up, and cancelling from inside the work stops it.
@@ -20,15 +20,15 @@ TEST(ThreadSerialQueueTimer, KeepsItsScheduleAcrossASlowFireAndStopsWhenCancelle
     SystemThreadFactory factory;
     const auto queue = factory.makeTimerQueue("cn.vorn.nuvek.hotkeys.timer-test");
     std::mutex mutex;
-    std::vector<Clock::time_point> fires;
+    std::vector<SteadyClock::time_point> fires;
     std::promise<void> done;
     WorkItemRef timer;
     std::promise<WorkItemRef> handle;
     auto handleFuture = handle.get_future().share();
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     timer = queue->every(0, 0.010, [&, handleFuture] {
         std::lock_guard lock(mutex);
-        fires.push_back(Clock::now());
+        fires.push_back(SteadyClock::now());
         // The third fire takes 35 ms: three fires fall due meanwhile and come as one.
         if (fires.size() == 3) std::this_thread::sleep_for(std::chrono::milliseconds(35));
         if (fires.size() == 8) {

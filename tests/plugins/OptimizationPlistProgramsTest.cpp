@@ -218,18 +218,18 @@ TEST(OptimizationCleanShotValuesTest, TheFiveJsonTextsAndTheirBytes) {
 
     if (!fs::exists("/usr/bin/xxd") || !fs::exists("/usr/bin/printf")) return;
     // The hex the batch hands to `defaults write -data`, decoded: the JSON's own bytes.
-    for (const auto& [key, json] : expected) {
+    for (const auto& [key, document] : expected) {
         const ProcessResult hex = run("/bin/sh", {"-c",
                                                   "/usr/bin/printf \"%s\" \"$1\" | "
                                                   "/usr/bin/xxd -p -c 256",
-                                                  "sh", json});
+                                                  "sh", document});
         ASSERT_EQ(hex.terminationStatus, 0);
-        ASSERT_EQ(hex.standardOutput.size(), json.size() * 2 + 1) << hex.standardOutput;
+        ASSERT_EQ(hex.standardOutput.size(), document.size() * 2 + 1) << hex.standardOutput;
         std::string bytes;
         for (std::size_t i = 0; i + 1 < hex.standardOutput.size(); i += 2) {
             bytes += static_cast<char>(std::stoi(hex.standardOutput.substr(i, 2), nullptr, 16));
         }
-        EXPECT_EQ(bytes, json) << key;
+        EXPECT_EQ(bytes, document) << key;
     }
 }
 

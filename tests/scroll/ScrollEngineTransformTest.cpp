@@ -13,8 +13,8 @@ namespace nuvek::test {
 namespace {
 
 using Kind = ScrollTransform::Kind;
-constexpr double s = 33.6;
-constexpr double v = 2.7;
+constexpr double lineStep = 33.6;
+constexpr double speedFactor = 2.7;
 constexpr std::uint64_t shiftFlag = ScrollModifierFlags::shift;
 constexpr std::uint64_t optionFlag = ScrollModifierFlags::option;
 
@@ -39,25 +39,30 @@ struct Row {
 TEST(ScrollEventTransform, ScalesReversesAndTurnsShiftHorizontalAsTheTablesSay) {
     const std::vector<Row> rows{
         // smoothing: step × speed, 1.8 times with Option; each axis by its own reverse flag
-        {true, true, true, 0, 1, -2, Kind::post, -s * v, 2 * s * v, "mouse_synthetic"},
-        {true, false, false, 0, 1, -2, Kind::post, s * v, -2 * s * v, "mouse_synthetic"},
-        {true, true, false, optionFlag, -1, 1, Kind::post, 1.8 * s * v, 1.8 * s * v,
-         "mouse_synthetic"},
+        {true, true, true, 0, 1, -2, Kind::post, -lineStep * speedFactor,
+         2 * lineStep * speedFactor, "mouse_synthetic"},
+        {true, false, false, 0, 1, -2, Kind::post, lineStep * speedFactor,
+         -2 * lineStep * speedFactor, "mouse_synthetic"},
+        {true, true, false, optionFlag, -1, 1, Kind::post, 1.8 * lineStep * speedFactor,
+         1.8 * lineStep * speedFactor, "mouse_synthetic"},
         // direct: the step alone, step × speed with Option; one reverse flag is enough
-        {false, true, true, 0, 1, 0, Kind::post, -s, 0, "mouse_synthetic"},
-        {false, false, true, 0, 1, 1, Kind::post, s, -s, "mouse_synthetic"},
-        {false, true, false, optionFlag, 2, 0, Kind::post, -2 * s * v, 0, "mouse_synthetic"},
+        {false, true, true, 0, 1, 0, Kind::post, -lineStep, 0, "mouse_synthetic"},
+        {false, false, true, 0, 1, 1, Kind::post, lineStep, -lineStep, "mouse_synthetic"},
+        {false, true, false, optionFlag, 2, 0, Kind::post, -2 * lineStep * speedFactor, 0,
+         "mouse_synthetic"},
         // direct with both flags off: nothing to do, no decision
         {false, false, false, optionFlag, 1, 1, Kind::pass, 0, 0, ""},
         // Shift: the vertical movement goes horizontal, by the horizontal flag
-        {true, false, true, shiftFlag, 1, 0, Kind::post, 0, -s * v, "mouse_horizontal_synthetic"},
-        {true, true, false, shiftFlag | optionFlag, 1, 0, Kind::post, 0, 1.8 * s * v,
+        {true, false, true, shiftFlag, 1, 0, Kind::post, 0, -lineStep * speedFactor,
          "mouse_horizontal_synthetic"},
-        {false, true, true, shiftFlag, 1, 0, Kind::post, 0, -s, "mouse_horizontal_synthetic"},
-        {false, false, true, shiftFlag | optionFlag, -1, 0, Kind::post, 0, s * v,
+        {true, true, false, shiftFlag | optionFlag, 1, 0, Kind::post, 0,
+         1.8 * lineStep * speedFactor, "mouse_horizontal_synthetic"},
+        {false, true, true, shiftFlag, 1, 0, Kind::post, 0, -lineStep,
+         "mouse_horizontal_synthetic"},
+        {false, false, true, shiftFlag | optionFlag, -1, 0, Kind::post, 0, lineStep * speedFactor,
          "mouse_horizontal_synthetic"},
         // Shift with a diagonal movement is an ordinary one
-        {false, true, true, shiftFlag, 1, 1, Kind::post, -s, -s, "mouse_synthetic"},
+        {false, true, true, shiftFlag, 1, 1, Kind::post, -lineStep, -lineStep, "mouse_synthetic"},
         // Shift with both flags off and no smoothing rewrites the event in place
         {false, false, false, shiftFlag, 1, 0, Kind::redirect, 0, 0, ""},
     };

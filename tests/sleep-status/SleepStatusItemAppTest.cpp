@@ -21,7 +21,7 @@ namespace {
 constexpr pid_t parent = 4242;
 constexpr pid_t helper = 777;
 constexpr pid_t stranger = 5151;
-const std::string stateName(NotificationNames::sleepStatusStateChanged);
+const std::string stateNotification(NotificationNames::sleepStatusStateChanged);
 const std::string showName(NotificationNames::showSleepManagement);
 const std::string inactiveTooltip = "睡眠：未开启，系统按默认规则休眠";
 
@@ -48,7 +48,7 @@ class SleepStatusItemAppTest : public ::testing::Test {
     }
     const StatusItem& item() const { return *statusBar->items.at(0); }
     void postState(const UserInfo& userInfo, std::optional<pid_t> from = parent) {
-        centre->postFrom(from, stateName, userInfo);
+        centre->postFrom(from, stateNotification, userInfo);
     }
 
     ManualClock clock;
@@ -65,7 +65,7 @@ class SleepStatusItemAppTest : public ::testing::Test {
 TEST_F(SleepStatusItemAppTest, LaunchingShowsTheInitialStateOnOneItemOfVariableLength) {
     SleepStatusItemApp created(parent, {queue, centre, statusBar, probe, activator, [] {}});
     EXPECT_TRUE(statusBar->items.empty()) << "nothing is shown before launching finishes";
-    EXPECT_EQ(centre->observerCount(stateName), 0);
+    EXPECT_EQ(centre->observerCount(stateNotification), 0);
 
     launch();
     ASSERT_EQ(statusBar->items.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(SleepStatusItemAppTest, LaunchingShowsTheInitialStateOnOneItemOfVariableL
     EXPECT_FALSE(item().menu().has_value());
     EXPECT_TRUE(item().clickAction().has_value());
     EXPECT_EQ(app->state(), SleepState{});
-    EXPECT_EQ(centre->observerCount(stateName), 1);
+    EXPECT_EQ(centre->observerCount(stateNotification), 1);
     EXPECT_TRUE(app->isWatchingParent());
 }
 
@@ -225,7 +225,7 @@ TEST_F(SleepStatusItemAppTest, AVanishedParentEndsTheHelperAtTheNextCheckThrough
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(app->isWatchingParent());
     EXPECT_FALSE(app->isObservingState());
-    EXPECT_EQ(centre->observerCount(stateName), 0);
+    EXPECT_EQ(centre->observerCount(stateNotification), 0);
 
     const int questions = probe->questions;
     queue->advance(20);
@@ -249,7 +249,7 @@ TEST_F(SleepStatusItemAppTest, ADestroyedHelperLeavesNoItemAndNoWorkBehind) {
     launch();
     app.reset();
     EXPECT_TRUE(statusBar->items.empty());
-    EXPECT_EQ(centre->observerCount(stateName), 0);
+    EXPECT_EQ(centre->observerCount(stateNotification), 0);
     probe->running = {};
     queue->advance(10);
     EXPECT_EQ(probe->questions, 0);

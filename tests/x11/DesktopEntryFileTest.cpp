@@ -77,7 +77,7 @@ class DesktopEntryFileTest : public ::testing::Test {
     ProgramLocator programs;
 };
 
-constexpr const char* editor =
+constexpr const char* editorEntry =
     "[Desktop Entry]\n"
     "Type=Application\n"
     "Name=Text Editor\n"
@@ -96,12 +96,12 @@ TEST_F(DesktopEntryFileTest, NameIsTranslatedForTheFirstOfTheUsersLanguagesThatH
     for (const auto& [languages, localized] : cases) {
         DesktopEntryContext context;
         context.languages = languages;
-        const auto entry = read(editor, context);
+        const auto entry = read(editorEntry, context);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->localizedName, localized) << testing::PrintToString(languages);
         EXPECT_EQ(entry->name, "Text Editor");
     }
-    const auto entry = read(editor, {});
+    const auto entry = read(editorEntry, {});
     EXPECT_EQ(entry->exec, "true %F");
     EXPECT_EQ(entry->icon, "accessories-text-editor");
     EXPECT_EQ(entry->startupWMClass, "Editor");
@@ -165,7 +165,7 @@ TEST_F(DesktopEntryFileTest, TheBundleReaderGivesEntriesAsBundlesAndOtherPathsTo
     DesktopEntryContext context;
     context.folders = {folder.path() / "applications"};
     context.languages = {"zh_CN"};
-    write("org.example/Editor.desktop", editor);
+    write("org.example/Editor.desktop", editorEntry);
     write("tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nNoDisplay=1\n");
     struct CountingReader final : ApplicationBundleReader {
         std::optional<ApplicationBundle> read(const std::filesystem::path& url) const override {

@@ -5,6 +5,7 @@
 
 #include "AppModelInternals.h"
 #include "hotkeys/activation/OpenAppTargetText.h"
+#include "platform/FileIO.h"
 #include "rules/MakerSite.h"
 #include "rules/TargetPrefixes.h"
 #include "rules/Utf8Text.h"
@@ -31,11 +32,6 @@ class EntryShadowing {
     bool active_;
     std::set<std::string> seen_;
 };
-
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
 
 template <class Matches>
 std::optional<RunningApplication> bestRunning(const Workspace& workspace, Matches matches) {

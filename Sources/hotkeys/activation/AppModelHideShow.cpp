@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kRefusedHideRecheckDelay = 0.16;
 constexpr std::string_view kHideRefusedText = "暂时无法隐藏：";
-constexpr std::string_view kOpenFailedText = "打开 App 失败：";
+constexpr std::string_view kLaunchFailedPrefix = "打开 App 失败：";
 constexpr std::string_view kOpenedText = "已打开：";
 constexpr OpenConfiguration kActivatingOpen{true, false};
 
@@ -150,7 +150,7 @@ void AppModel::finishOpenApplication(const Expected<RunningApplication>& opened,
     // Another activation took over while the application was starting: it owns the front now.
     if (token && !isAppActivationTokenCurrent(*token)) return;
     if (!opened) {
-        statusMessage = std::string(kOpenFailedText) + opened.error().description;
+        statusMessage = std::string(kLaunchFailedPrefix) + opened.error().description;
         return;
     }
     std::optional<RunningApplication> application = runningAppNow(opened.value());

@@ -11,6 +11,7 @@
 #include "phrases/views/PhraseRowLook.h"
 #include "phrases/views/PhraseTableHeader.h"
 #include "ui/ContinuousShape.h"
+#include "ui/QtText.h"
 #include "ui/Theme.h"
 #include "ui/controls/ThemedCheckBox.h"
 
@@ -19,10 +20,6 @@ namespace nuvek {
 namespace {
 
 constexpr double kRowRadius = 14;
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The white field look shared by the abbreviation field and the output editor.
 QString fieldStyle(const char* type, const QColor& text, const QColor& border, int hPad, int vPad) {

@@ -5,6 +5,7 @@
 
 #include "plugins/views/TitleOverDetail.h"
 #include "ui/ContinuousShape.h"
+#include "ui/QtText.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
 
@@ -21,10 +22,6 @@ constexpr double kKey = 30;
 
 TitleOverDetail labelText() {
     return {Theme::font(13, QFont::DemiBold), Theme::font(10, QFont::Medium)};
-}
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace

@@ -7,17 +7,14 @@
 #include "plugins/views/MouseScrollPresetButton.h"
 #include "plugins/views/PluginPermissionNotice.h"
 #include "plugins/views/ScrollPluginLiveState.h"
+#include "ui/QtText.h"
 #include "ui/Theme.h"
 
 namespace nuvek {
 
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-BuiltInPluginCard::Header header() {
+BuiltInPluginCard::Header mouseScrollHeader() {
     return {QStringLiteral("scroll.fill"),
             Theme::accent(),
             QStringLiteral("鼠标滚动"),
@@ -34,7 +31,7 @@ BuiltInPluginCard::Header header() {
 
 MouseScrollPluginCard::MouseScrollPluginCard(AppModel& model, ModelRefresh& refresh,
                                              QWidget* parent)
-    : BuiltInPluginCard(model, refresh, header(), parent) {
+    : BuiltInPluginCard(model, refresh, mouseScrollHeader(), parent) {
     notice_ = new PluginPermissionNotice(
         QStringLiteral("需要辅助功能授权才能监听鼠标滚轮。"),
         [this] { model_.openAccessibilitySettings(); }, this);

@@ -12,10 +12,10 @@ namespace nuvek {
 namespace {
 
 constexpr int kHeight = 50;
-constexpr double kInset = 11;
+constexpr double kPresetInset = 11;
 constexpr double kRadius = 10;
 
-TitleOverDetail labelText() {
+TitleOverDetail presetLabelText() {
     return {Theme::font(13, QFont::DemiBold), Theme::font(10, QFont::Medium)};
 }
 
@@ -43,12 +43,12 @@ QColor MouseScrollPresetButton::tint() const {
 }
 
 QSize MouseScrollPresetButton::sizeHint() const {
-    const double widest = labelText().width(text(), detail_);
-    return {static_cast<int>(widest + 2 * kInset + 1), kHeight};
+    const double widest = presetLabelText().width(text(), detail_);
+    return {static_cast<int>(widest + 2 * kPresetInset + 1), kHeight};
 }
 
 QSize MouseScrollPresetButton::minimumSizeHint() const {
-    return {static_cast<int>(2 * kInset), kHeight};
+    return {static_cast<int>(2 * kPresetInset), kHeight};
 }
 
 void MouseScrollPresetButton::paintEvent(QPaintEvent*) {
@@ -71,7 +71,8 @@ void MouseScrollPresetButton::paintEvent(QPaintEvent*) {
     if (isDown()) painter.fillPath(shape, Theme::black(0.04));
 
     const QColor label = highlighted_ ? Theme::white() : tinted;
-    labelText().paint(painter, box.adjusted(kInset, 0, -kInset, 0), text(), label, detail_, label);
+    presetLabelText().paint(painter, box.adjusted(kPresetInset, 0, -kPresetInset, 0), text(), label,
+                            detail_, label);
 }
 
 }  // namespace nuvek

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kDisabledOpacity = 0.52;
 
-BuiltInPluginCard::Header header() {
+BuiltInPluginCard::Header mouseVolumeHeader() {
     return {QStringLiteral("speaker.wave.2.fill"),
             Theme::teal(),
             QStringLiteral("鼠标音量"),
@@ -31,7 +31,7 @@ BuiltInPluginCard::Header header() {
 
 MouseVolumePluginCard::MouseVolumePluginCard(AppModel& model, ModelRefresh& refresh,
                                              QWidget* parent)
-    : BuiltInPluginCard(model, refresh, header(), parent) {
+    : BuiltInPluginCard(model, refresh, mouseVolumeHeader(), parent) {
     notice_ = new PluginPermissionNotice(
         QStringLiteral("需要辅助功能授权才能接收右上角滚轮。"),
         [this] { model_.openAccessibilitySettings(); }, this);

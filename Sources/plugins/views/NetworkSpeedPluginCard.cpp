@@ -12,7 +12,7 @@ namespace nuvek {
 
 namespace {
 
-BuiltInPluginCard::Header header() {
+BuiltInPluginCard::Header networkSpeedHeader() {
     return {QStringLiteral("arrow.up.arrow.down.circle.fill"),
             Theme::indigo(),
             QStringLiteral("网速显示"),
@@ -29,7 +29,7 @@ BuiltInPluginCard::Header header() {
 
 NetworkSpeedPluginCard::NetworkSpeedPluginCard(AppModel& model, ModelRefresh& refresh,
                                                QWidget* parent)
-    : BuiltInPluginCard(model, refresh, header(), parent) {
+    : BuiltInPluginCard(model, refresh, networkSpeedHeader(), parent) {
     auto* section = new QVBoxLayout;
     section->setContentsMargins(0, 2, 0, 0);
     section->setSpacing(10);

@@ -10,6 +10,7 @@
 #include "ui/Binding.h"
 #include "ui/HotkeyCell.h"
 #include "ui/KeyEventTranslation.h"
+#include "ui/QtText.h"
 #include "ui/SystemSymbols.h"
 #include "ui/Theme.h"
 #include "ui/controls/GlassButton.h"
@@ -22,10 +23,6 @@ namespace nuvek {
 namespace {
 
 constexpr std::string_view kBuiltInPrefix = "plugin:";
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The badge by the rule's name: microphones and input methods have their own.
 std::pair<const char*, QColor> badgeFor(const std::string& name) {

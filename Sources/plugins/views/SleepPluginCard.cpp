@@ -15,7 +15,7 @@ namespace nuvek {
 
 namespace {
 
-BuiltInPluginCard::Header header() {
+BuiltInPluginCard::Header sleepHeader() {
     return {QStringLiteral("moon.fill"),
             Theme::violet(),
             QStringLiteral("睡眠"),
@@ -31,7 +31,7 @@ BuiltInPluginCard::Header header() {
 }  // namespace
 
 SleepPluginCard::SleepPluginCard(AppModel& model, ModelRefresh& refresh, QWidget* parent)
-    : BuiltInPluginCard(model, refresh, header(), parent) {
+    : BuiltInPluginCard(model, refresh, sleepHeader(), parent) {
     statusItem_ = new LabeledSwitch(
         QStringLiteral("状态栏显示"),
         QStringLiteral("菜单栏显示棍形图标：竖起表示保持唤醒，弯下表示系统会按默认规则休眠。"),

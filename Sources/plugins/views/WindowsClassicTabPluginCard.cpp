@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "AppModel.h"
+#include "ui/QtText.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "ui/TileBackground.h"
@@ -15,7 +16,7 @@ namespace nuvek {
 
 namespace {
 
-BuiltInPluginCard::Header header() {
+BuiltInPluginCard::Header classicTabHeader() {
     return {QStringLiteral("keyboard"),
             Theme::muted(),
             QStringLiteral("Windows 经典 Tab 习惯"),
@@ -28,15 +29,11 @@ BuiltInPluginCard::Header header() {
               {QStringLiteral("避免抢键"), Theme::indigo()}}}};
 }
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
 WindowsClassicTabPluginCard::WindowsClassicTabPluginCard(AppModel& model, ModelRefresh& refresh,
                                                          QWidget* parent)
-    : BuiltInPluginCard(model, refresh, header(), parent) {
+    : BuiltInPluginCard(model, refresh, classicTabHeader(), parent) {
     auto* box = new TileBackground(14, {Theme::white(0.5)}, Theme::white(0.72), this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);

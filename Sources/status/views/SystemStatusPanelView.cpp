@@ -17,6 +17,7 @@
 #include "status/views/SystemStatusMetricCard.h"
 #include "ui/ModelRefresh.h"
 #include "ui/PremiumPanel.h"
+#include "ui/QtText.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "ui/controls/CapsuleLabel.h"
@@ -36,10 +37,6 @@ QColor pressureColour(MemoryPressureLevel level) {
             return Theme::ruby();
     }
     return Theme::teal();
-}
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 QString percent(double ratio) {

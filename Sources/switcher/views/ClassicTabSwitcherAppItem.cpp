@@ -18,11 +18,6 @@ namespace {
 constexpr int iconSize = 48;
 constexpr int iconPadding = 6;
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 }  // namespace
 
 ClassicTabSwitcherAppItem::ClassicTabSwitcherAppItem(SwitcherIconSource* icons, QWidget* parent)
@@ -68,7 +63,7 @@ void ClassicTabSwitcherAppItem::applyStyle() {
     const QString text = QString::fromStdString(classicTabSwitcherTileTitle(app_));
     title_->setFont(Theme::font(12.5, selected_ ? QFont::DemiBold : QFont::Medium));
     QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, withAlpha(Theme::ink(), selected_ ? 0.9 : 0.72));
+    palette.setColor(QPalette::WindowText, Theme::withAlpha(Theme::ink(), selected_ ? 0.9 : 0.72));
     title_->setPalette(palette);
     // One line, cut at the end, as wide as the tile allows.
     const int room = std::max(20, width() - 20);
@@ -86,19 +81,19 @@ void ClassicTabSwitcherAppItem::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(tile, 14, 14);
     if (selected_) {
-        painter.fillPath(shape.translated(0, 4), withAlpha(Qt::black, 0.08));
-        painter.fillPath(shape, withAlpha(Qt::white, 0.86));
-        painter.setPen(QPen(withAlpha(Theme::teal(), 0.7), 1.4));
+        painter.fillPath(shape.translated(0, 4), Theme::withAlpha(Qt::black, 0.08));
+        painter.fillPath(shape, Theme::withAlpha(Qt::white, 0.86));
+        painter.setPen(QPen(Theme::withAlpha(Theme::teal(), 0.7), 1.4));
     } else {
-        painter.fillPath(shape, withAlpha(Qt::white, 0.14));
-        painter.setPen(QPen(withAlpha(Qt::white, 0.24), 1));
+        painter.fillPath(shape, Theme::withAlpha(Qt::white, 0.14));
+        painter.setPen(QPen(Theme::withAlpha(Qt::white, 0.24), 1));
     }
     painter.drawPath(shape);
     // The icon's plate.
     const QRectF plate = QRectF(icon_->geometry());
     QPainterPath plateShape;
     plateShape.addRoundedRect(plate, 12, 12);
-    painter.fillPath(plateShape, withAlpha(Qt::white, selected_ ? 0.58 : 0.42));
+    painter.fillPath(plateShape, Theme::withAlpha(Qt::white, selected_ ? 0.58 : 0.42));
 }
 
 }  // namespace nuvek

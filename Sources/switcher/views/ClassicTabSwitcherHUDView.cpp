@@ -22,12 +22,7 @@ namespace nuvek {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
-QPixmap brandIcon(int size) {
+QPixmap hudBrandIcon(int size) {
     const QString resource = QStringLiteral(":/AppIcon.png");
     if (QFile::exists(resource)) {
         return QPixmap(resource).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -50,16 +45,16 @@ ClassicTabSwitcherHUDView::ClassicTabSwitcherHUDView(AppModel& model, ModelRefre
     header->setSpacing(8);
     auto* icon = new QLabel(this);
     icon->setFixedSize(24, 24);
-    icon->setPixmap(brandIcon(24));
+    icon->setPixmap(hudBrandIcon(24));
     auto* title = new QLabel(QStringLiteral("Windows 经典 Tab 习惯"), this);
     title->setFont(Theme::font(13, QFont::DemiBold));
     QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, withAlpha(Theme::ink(), 0.86));
+    titlePalette.setColor(QPalette::WindowText, Theme::withAlpha(Theme::ink(), 0.86));
     title->setPalette(titlePalette);
     count_ = new QLabel(this);
     count_->setFont(Theme::font(11, QFont::Medium));
     QPalette countPalette = count_->palette();
-    countPalette.setColor(QPalette::WindowText, withAlpha(Theme::muted(), 0.86));
+    countPalette.setColor(QPalette::WindowText, Theme::withAlpha(Theme::muted(), 0.86));
     count_->setPalette(countPalette);
     header->addWidget(icon);
     header->addWidget(title);
@@ -164,8 +159,8 @@ void ClassicTabSwitcherHUDView::paintEvent(QPaintEvent*) {
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(card, 24, 24);
-    painter.fillPath(shape, withAlpha(QColor(246, 247, 248), 0.94));
-    painter.setPen(QPen(withAlpha(Qt::white, 0.48), 1));
+    painter.fillPath(shape, Theme::withAlpha(QColor(246, 247, 248), 0.94));
+    painter.setPen(QPen(Theme::withAlpha(Qt::white, 0.48), 1));
     painter.drawPath(shape);
 }
 

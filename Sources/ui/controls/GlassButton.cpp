@@ -14,8 +14,8 @@ namespace nuvek {
 
 namespace {
 
-constexpr double buttonHeight = 34;
-constexpr double inset = 12;
+constexpr double glassHeight = 34;
+constexpr double glassInset = 12;
 constexpr double radius = 10;
 
 }  // namespace
@@ -44,7 +44,7 @@ QColor GlassButton::labelColor() const {
 
 QSize GlassButton::sizeHint() const {
     const LabelLayout label(font(), text(), !systemImage_.isEmpty());
-    return QSize(qCeil(label.width() + 2 * inset), qRound(buttonHeight));
+    return QSize(qCeil(label.width() + 2 * glassInset), qRound(glassHeight));
 }
 
 std::optional<ShadowSpec> GlassButton::shadow() const {

@@ -28,6 +28,10 @@ inline constexpr std::uintmax_t maximumReadSize = 64 * 1024 * 1024;
 // than maximumReadSize EFBIG; the descriptions say so in Chinese.
 Expected<std::string> readWholeFile(const std::filesystem::path& path);
 
+// Whether anything is at `path`; one that cannot be looked at (a folder without access) counts
+// as nothing.
+bool fileExists(const std::filesystem::path& path);
+
 // Creates a folder and its missing parents. The error names the whole path: it is the one the
 // user must fix.
 Status createFolders(const std::filesystem::path& folder);

@@ -6,13 +6,13 @@ namespace nuvek::test {
 namespace {
 
 constexpr std::int64_t codeA = 0;
-constexpr std::int64_t codeSpace = 49;
+constexpr std::int64_t spaceKeyCode = 49;
 
 class HotkeyTap : public HotkeyEngineTest {
   protected:
     // A Command-Space rule that Carbon refuses, so the tap serves it.
     void registerSpotlightOnTap(ShortcutAction action = ShortcutAction::showLauncher) {
-        hotKeys.refuse(static_cast<std::uint32_t>(codeSpace), kCarbonCommand, -1);
+        hotKeys.refuse(static_cast<std::uint32_t>(spaceKeyCode), kCarbonCommand, -1);
         engine->registerItems({rule("聚焦", "Space", {"command"}, action)});
         ASSERT_EQ(taps.liveTaps().size(), 1u);
     }
@@ -37,7 +37,7 @@ TEST_F(HotkeyTap, MatchesTheExactModifiersIgnoringCapsLockAndFn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = accepted().size();
-        const bool reachedApps = taps.post(keyEvent(EventType::keyDown, codeSpace, c.flags));
+        const bool reachedApps = taps.post(keyEvent(EventType::keyDown, spaceKeyCode, c.flags));
         EXPECT_EQ(reachedApps, !c.matches);
         EXPECT_EQ(accepted().size(), before + (c.matches ? 1 : 0));
         time.advance(1);
@@ -47,10 +47,10 @@ TEST_F(HotkeyTap, MatchesTheExactModifiersIgnoringCapsLockAndFn) {
 
 TEST_F(HotkeyTap, AHeldKeyTriggersOnceAndItsRepeatsAreSwallowed) {
     registerSpotlightOnTap();
-    EXPECT_FALSE(taps.post(keyEvent(EventType::keyDown, codeSpace, kQuartzCommand)));
+    EXPECT_FALSE(taps.post(keyEvent(EventType::keyDown, spaceKeyCode, kQuartzCommand)));
     for (int i = 0; i < 3; ++i) {
         time.advance(1);  // well past the debounce: only the repeat mark stops them
-        EXPECT_FALSE(taps.post(keyEvent(EventType::keyDown, codeSpace, kQuartzCommand, 1)));
+        EXPECT_FALSE(taps.post(keyEvent(EventType::keyDown, spaceKeyCode, kQuartzCommand, 1)));
     }
     EXPECT_EQ(acceptedIDs(), std::vector<std::string>{"聚焦"});
     EXPECT_EQ(taps.swallowed().size(), 4u);
@@ -61,7 +61,7 @@ TEST_F(HotkeyTap, AHeldKeyTriggersOnceAndItsRepeatsAreSwallowed) {
 
 TEST_F(HotkeyTap, TapMatchesTriggerOnTheTapThread) {
     registerSpotlightOnTap();
-    taps.post(keyEvent(EventType::keyDown, codeSpace, kQuartzCommand));
+    taps.post(keyEvent(EventType::keyDown, spaceKeyCode, kQuartzCommand));
     const auto got = accepted();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(got[0].onMainThread);
@@ -119,14 +119,14 @@ TEST_F(HotkeyTap, ATapTheSystemDisabledIsEnabledAgainWithANotice) {
     EXPECT_TRUE(notices.empty());  // delivered on the main queue
     time.queue.runReady();
     EXPECT_EQ(notices, (std::vector<std::string>(2, "高级监听已自动恢复。")));
-    EXPECT_FALSE(taps.post(keyEvent(EventType::keyDown, codeSpace, kQuartzCommand)));
+    EXPECT_FALSE(taps.post(keyEvent(EventType::keyDown, spaceKeyCode, kQuartzCommand)));
 }
 
 TEST_F(HotkeyTap, ARuleWithAModifierWordNoEventCanHoldIsNeverMatched) {
-    hotKeys.refuse(static_cast<std::uint32_t>(codeSpace), kCarbonCommand, -1);
+    hotKeys.refuse(static_cast<std::uint32_t>(spaceKeyCode), kCarbonCommand, -1);
     engine->registerItems({rule("odd", "Space", {"command", "hyper"})});
     EXPECT_EQ(engine->failures(), std::vector<std::string>{"odd：⌘ + Space 已改用高级监听。"});
-    EXPECT_TRUE(taps.post(keyEvent(EventType::keyDown, codeSpace, kQuartzCommand)));
+    EXPECT_TRUE(taps.post(keyEvent(EventType::keyDown, spaceKeyCode, kQuartzCommand)));
     EXPECT_TRUE(accepted().empty());
 }
 

@@ -17,7 +17,7 @@
 namespace nuvek::test {
 namespace {
 
-void require(bool ok, const char* what) {
+void requireServerStep(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("HTTPS test server: ") + what);
 }
 
@@ -83,24 +83,28 @@ HttpsTestServer::HttpsTestServer(std::vector<std::string> hostNames) {
     authorityFile_ = folder_.path() / "authority.pem";
     writeTextFile(authorityFile_, tls_->certificates.authorityPem());
     tls_->context.reset(SSL_CTX_new(TLS_server_method()));
-    require(tls_->context != nullptr, "context");
-    require(SSL_CTX_use_certificate(tls_->context.get(), tls_->certificates.server.get()) == 1,
-            "certificate");
-    require(SSL_CTX_use_PrivateKey(tls_->context.get(), tls_->certificates.serverKey.get()) == 1,
-            "key");
+    requireServerStep(tls_->context != nullptr, "context");
+    requireServerStep(
+        SSL_CTX_use_certificate(tls_->context.get(), tls_->certificates.server.get()) == 1,
+        "certificate");
+    requireServerStep(
+        SSL_CTX_use_PrivateKey(tls_->context.get(), tls_->certificates.serverKey.get()) == 1,
+        "key");
 
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    require(listener_ >= 0, "socket");
+    requireServerStep(listener_ >= 0, "socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    require(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
-    require(::listen(listener_, 16) == 0, "listen");
+    requireServerStep(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
+                      "bind");
+    requireServerStep(::listen(listener_, 16) == 0, "listen");
     socklen_t length = sizeof address;
-    require(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0, "port");
+    requireServerStep(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0,
+                      "port");
     port_ = ntohs(address.sin_port);
-    require(::pipe2(stopPipe_, O_CLOEXEC) == 0, "pipe");
+    requireServerStep(::pipe2(stopPipe_, O_CLOEXEC) == 0, "pipe");
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -10,13 +10,13 @@
 namespace nuvek::test {
 namespace {
 
-void require(bool ok, const char* what) {
+void requireCertificateStep(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificates: ") + what);
 }
 
 PrivateKey makeKey() {
     PrivateKey key(EVP_EC_gen("P-256"));
-    require(key != nullptr, "key generation");
+    requireCertificateStep(key != nullptr, "key generation");
     return key;
 }
 
@@ -25,7 +25,7 @@ void addExtension(X509* certificate, X509* issuer, int nid, const std::string& v
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
-    require(extension != nullptr, "extension");
+    requireCertificateStep(extension != nullptr, "extension");
     X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
 }
@@ -33,7 +33,7 @@ void addExtension(X509* certificate, X509* issuer, int nid, const std::string& v
 Certificate makeCertificate(EVP_PKEY* key, const std::string& commonName) {
     static std::atomic<long> serial{1};
     Certificate certificate(X509_new());
-    require(certificate != nullptr, "certificate");
+    requireCertificateStep(certificate != nullptr, "certificate");
     X509* x = certificate.get();
     X509_set_version(x, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x), serial++);
@@ -58,7 +58,8 @@ TestCertificates TestCertificates::make(const std::vector<std::string>& hostName
     addExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE");
     addExtension(ca, ca, NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(ca, ca, NID_subject_key_identifier, "hash");
-    require(X509_sign(ca, made.authorityKey.get(), EVP_sha256()) > 0, "authority signature");
+    requireCertificateStep(X509_sign(ca, made.authorityKey.get(), EVP_sha256()) > 0,
+                           "authority signature");
 
     made.serverKey = makeKey();
     made.server =
@@ -71,13 +72,14 @@ TestCertificates TestCertificates::make(const std::vector<std::string>& hostName
     addExtension(server, ca, NID_basic_constraints, "critical,CA:FALSE");
     addExtension(server, ca, NID_ext_key_usage, "serverAuth");
     addExtension(server, ca, NID_authority_key_identifier, "keyid:always");
-    require(X509_sign(server, made.authorityKey.get(), EVP_sha256()) > 0, "server signature");
+    requireCertificateStep(X509_sign(server, made.authorityKey.get(), EVP_sha256()) > 0,
+                           "server signature");
     return made;
 }
 
 std::string TestCertificates::authorityPem() const {
     std::unique_ptr<BIO, decltype(&BIO_free)> memory(BIO_new(BIO_s_mem()), &BIO_free);
-    require(memory && PEM_write_bio_X509(memory.get(), authority.get()) == 1, "PEM");
+    requireCertificateStep(memory && PEM_write_bio_X509(memory.get(), authority.get()) == 1, "PEM");
     char* data = nullptr;
     const long size = BIO_get_mem_data(memory.get(), &data);
     return std::string(data, static_cast<std::size_t>(size));

@@ -5,14 +5,12 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QThread>
 
 #include <cstddef>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,16 +59,6 @@ void askRunningInstanceToShowWindow(QDBusConnection bus) {
         bus.interface()->isServiceRegistered(bus.baseService());
 }
 
-// The bus's answers take several milliseconds of waiting for the daemon, which the start-up can
-// spend on its application object instead.
-std::future<std::optional<pid_t>> askBusForOtherInstance() {
-    // Qt's main thread is the first thread that meets Qt: this one, not the one asking.
-    (void)QThread::currentThread();
-    return std::async(std::launch::async, [] {
-        return SessionBusInstance(QDBusConnection::sessionBus()).otherInstance(::getpid());
-    });
-}
-
 // From here on a starting copy finds this one on the session bus; without the name it learns of
 // this one only from the instance lock. The daemon's answer is waited for off the main thread,
 // which meanwhile paints the first frame.
@@ -84,19 +72,13 @@ std::future<void> claimBusName() {
 }
 
 int runApplication(int argc, char** argv, const LaunchOptions& options, const Paths& paths,
-                   double launchUptime, SingleInstanceLock& lock, StartupHeap& heap,
-                   std::future<std::optional<pid_t>>& otherInstance) {
+                   double launchUptime, SingleInstanceLock& lock, StartupHeap& heap) {
     // Outlives the application object (see runEventLoop).
     std::shared_ptr<MainQueue> mainQueue;
     QApplication application(argc, argv);
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(Theme::bodyFont());
-    // A copy that runs under another home on the same bus: before this one reads or writes a file.
-    if (otherInstance.get()) {
-        askRunningInstanceToShowWindow(QDBusConnection::sessionBus());
-        return 0;
-    }
     StartupWarmUp warmUp;
 
     ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options);
@@ -162,17 +144,14 @@ int runProcess(int argc, char** argv) {
     const double launchUptime = SystemClock().uptime();
     // Written beside the instance checks and the application object; the window's memory.
     StartupHeap heap(startupHeapBytes);
-    std::future<std::optional<pid_t>> otherInstance = askBusForOtherInstance();
-    // A running copy that answers on the bus is asked to show its window, whatever the lock says.
-    const auto endForOtherInstance = [&otherInstance](bool lockHeldElsewhere) {
-        if (!otherInstance.get() && !lockHeldElsewhere) return false;
-        askRunningInstanceToShowWindow(QDBusConnection::sessionBus());
-        return true;
-    };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (SessionBusInstance(bus).otherInstance(::getpid())) {
+        askRunningInstanceToShowWindow(bus);
+        return 0;
+    }
 
     // The lock file's folder first: when it cannot be made, its own reason is the one to tell.
     if (Status created = createFolders(dataFolder(paths)); !created) {
-        if (endForOtherInstance(false)) return 0;
         std::cerr << "nuvek-hotkeys: " << created.error().description << '\n';
         return 1;
     }
@@ -181,15 +160,14 @@ int runProcess(int argc, char** argv) {
         case SingleInstanceLock::Outcome::acquired:
             break;
         case SingleInstanceLock::Outcome::heldElsewhere:
-            endForOtherInstance(true);
+            askRunningInstanceToShowWindow(bus);
             return 0;
         case SingleInstanceLock::Outcome::failed:
-            if (endForOtherInstance(false)) return 0;
             // Not another instance: say why instead of quietly doing nothing.
             std::cerr << "nuvek-hotkeys: " << lock.errorText() << '\n';
             return 1;
     }
-    return runApplication(argc, argv, options, paths, launchUptime, lock, heap, otherInstance);
+    return runApplication(argc, argv, options, paths, launchUptime, lock, heap);
 }
 
 }  // namespace nuvek

@@ -210,17 +210,14 @@ TEST_F(SessionBusTest, ASecondInstanceAsksTheFirstToShowItsWindowAndExits) {
     EXPECT_EQ(second->terminationStatus, 0) << second->standardError;
     EXPECT_TRUE(waitUntil([&] { return showRequests() == 1; })) << eventsLog();
 
-    // Under another home the lock is free: the bus's answer alone ends it, before any setting,
-    // rule or log of that home is read or written.
+    // Under another home the lock is free: the bus's answer alone ends it, before anything of
+    // that home is read or written.
     const auto otherHome = folder.path() / "other-home";
     const auto third = ProgramRun(otherHome).run();
     ASSERT_TRUE(third) << third.error().description;
     EXPECT_EQ(third->terminationStatus, 0) << third->standardError;
     EXPECT_TRUE(waitUntil([&] { return showRequests() == 2; })) << eventsLog();
-    EXPECT_FALSE(std::filesystem::exists(otherHome / "Library" / "Logs"));
-    EXPECT_FALSE(std::filesystem::exists(otherHome / "Library" / "Preferences"));
-    EXPECT_FALSE(std::filesystem::exists(otherHome / "Library" / "Application Support" /
-                                         "nuvek-hotkeys" / "shortcuts.json"));
+    EXPECT_FALSE(std::filesystem::exists(otherHome));
 
     first.terminate();
     EXPECT_EQ(first.result().terminationStatus, 0) << first.result().standardError;

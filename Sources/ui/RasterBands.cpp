@@ -8,15 +8,18 @@
 
 namespace nuvek {
 
+bool atWholePixels(const QPainter& painter, const QPointF& at) {
+    const QTransform& transform = painter.deviceTransform();
+    const QPointF device = transform.map(at);
+    return transform.type() <= QTransform::TxTranslate && device.x() == std::round(device.x()) &&
+           device.y() == std::round(device.y());
+}
+
 void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& draw) {
     // Only a painter moved by whole device pixels: under any scale Qt may clip and stroke a band
     // otherwise than the whole.
-    const QTransform& transform = painter.deviceTransform();
-    const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
-                             transform.dx() == std::round(transform.dx()) &&
-                             transform.dy() == std::round(transform.dy());
     const QRect bounds = area.toAlignedRect();
-    if (!wholePixels || bounds.height() <= pathBandRows) {
+    if (!atWholePixels(painter, QPointF(0, 0)) || bounds.height() <= pathBandRows) {
         draw();
         return;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QPainter;
+class QPointF;
 class QRectF;
 
 namespace nuvek {
@@ -15,6 +16,9 @@ namespace nuvek {
 constexpr int rasterBandRows = 64;
 // An antialiased path gives a row two or three spans (its edges, their rounded corners).
 constexpr int pathBandRows = 24;
+
+// Whether `at` falls on a whole device pixel, the painter untransformed but for a move.
+bool atWholePixels(const QPainter& painter, const QPointF& at);
 
 // Runs `draw` once for each band of `area`'s rows, clipped to it (within any clip the painter
 // has), so that its fills stay on the painting thread at the cost of rasterising its paths once

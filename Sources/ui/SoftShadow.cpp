@@ -90,14 +90,6 @@ QImage tinted(const QImage& mask, const QColor& color) {
     return image;
 }
 
-// Whether `at` falls on a whole device pixel, untransformed but for a move.
-bool atWholePixels(const QPainter& painter, const QPointF& at) {
-    const QTransform& transform = painter.deviceTransform();
-    const QPointF device = transform.map(at);
-    return transform.type() <= QTransform::TxTranslate && device.x() == std::round(device.x()) &&
-           device.y() == std::round(device.y());
-}
-
 // A cached shadow is blended in bands of rows (see RasterBands.h): a page draws a hundred
 // shadows of cards and rows taller than Qt's threshold at every keystroke. Drawn at whole pixels
 // the bands come out as the image does in one piece. A shadow between whole pixels (a hover in

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QThread>
 
 #include <cstddef>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,29 +61,57 @@ void askRunningInstanceToShowWindow(QDBusConnection bus) {
         bus.interface()->isServiceRegistered(bus.baseService());
 }
 
+// The program's one connection to the session bus and what it said of a running copy.
+struct SessionBusAnswer {
+    QDBusConnection bus;
+    std::optional<pid_t> otherInstance;
+};
+
+// The daemon's round trips (connection, hello, the owner of the name) take several milliseconds
+// of waiting, which the start-up spends on its application object instead. libdbus reads the
+// address with getenv on Qt's bus thread, while the application object's X11 connection unsets
+// DESKTOP_STARTUP_ID: glibc's getenv can then miss an entry. So the address is read here, before
+// any other thread runs, and handed to the connection; without one, libdbus's own default is
+// asked at once, on this thread.
+std::future<SessionBusAnswer> askSessionBusForOtherInstance(const EnvironmentLookup& environment) {
+    // Qt's main thread is the first thread that meets Qt: this one, not the one asking.
+    (void)QThread::currentThread();
+    const auto answer = [](QDBusConnection bus) {
+        std::optional<pid_t> other = SessionBusInstance(bus).otherInstance(::getpid());
+        return SessionBusAnswer{std::move(bus), other};
+    };
+    const std::optional<std::string> address = environment("DBUS_SESSION_BUS_ADDRESS");
+    if (!address) {
+        std::promise<SessionBusAnswer> now;
+        now.set_value(answer(QDBusConnection::sessionBus()));
+        return now.get_future();
+    }
+    return std::async(std::launch::async, [answer, address = QString::fromStdString(*address)] {
+        return answer(QDBusConnection::connectToBus(address, QStringLiteral("nuvek-session-bus")));
+    });
+}
+
 // From here on a starting copy finds this one on the session bus; without the name it learns of
 // this one only from the instance lock. The daemon's answer is waited for off the main thread,
 // which meanwhile paints the first frame.
-std::future<void> claimBusName() {
-    return std::async(std::launch::async, [] {
-        if (!SessionBusInstance(QDBusConnection::sessionBus()).claim()) {
+std::future<void> claimBusName(QDBusConnection bus) {
+    return std::async(std::launch::async, [bus = std::move(bus)] {
+        if (!SessionBusInstance(bus).claim()) {
             AppDiagnostics::log("session_bus_instance_unclaimed",
                                 {{"name", std::string(SessionBusInstance::serviceName)}});
         }
     });
 }
 
-int runApplication(int argc, char** argv, const LaunchOptions& options, const Paths& paths,
-                   double launchUptime, SingleInstanceLock& lock, StartupHeap& heap) {
-    // Outlives the application object (see runEventLoop).
-    std::shared_ptr<MainQueue> mainQueue;
-    QApplication application(argc, argv);
+int runApplication(QApplication& application, std::shared_ptr<MainQueue>& mainQueue,
+                   const LaunchOptions& options, const Paths& paths, double launchUptime,
+                   const QDBusConnection& sessionBus, StartupHeap& heap) {
     // Closing a window only hides it; the application lives on in the status bar.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(Theme::bodyFont());
     StartupWarmUp warmUp;
 
-    ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options);
+    ProgramEnvironment program = ProgramEnvironment::make(paths, launchUptime, options, sessionBus);
     mainQueue = program.model.mainQueue;
     AppDiagnostics::configure(AppDiagnosticsConfig{program.model.defaults, program.model.clock,
                                                    paths, processEnvironment(), nullptr,
@@ -112,13 +142,12 @@ int runApplication(int argc, char** argv, const LaunchOptions& options, const Pa
     program.model.mainQueue->after(startupHeapSettleDelay, [] { StartupHeap::settle(); });
     delegate.applicationDidFinishLaunching();
     delegate.bootstrapIfNeeded();
-    std::future<void> claimed = claimBusName();
+    std::future<void> claimed = claimBusName(sessionBus);
     program.model.mainQueue->async([&delegate] { delegate.showWindowAfterLaunch(); });
 
     const int code = runEventLoop();
     claimed.wait();
     AppDiagnostics::reset();
-    (void)lock;
     return code;
 }
 
@@ -144,9 +173,14 @@ int runProcess(int argc, char** argv) {
     const double launchUptime = SystemClock().uptime();
     // Written beside the instance checks and the application object; the window's memory.
     StartupHeap heap(startupHeapBytes);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (SessionBusInstance(bus).otherInstance(::getpid())) {
-        askRunningInstanceToShowWindow(bus);
+    std::future<SessionBusAnswer> asked = askSessionBusForOtherInstance(processEnvironment());
+    // Outlives the application object (see runEventLoop).
+    std::shared_ptr<MainQueue> mainQueue;
+    QApplication application(argc, argv);
+    // A copy under another home on the same bus ends before it reads or writes a file of its own.
+    const SessionBusAnswer answer = asked.get();
+    if (answer.otherInstance) {
+        askRunningInstanceToShowWindow(answer.bus);
         return 0;
     }
 
@@ -160,14 +194,14 @@ int runProcess(int argc, char** argv) {
         case SingleInstanceLock::Outcome::acquired:
             break;
         case SingleInstanceLock::Outcome::heldElsewhere:
-            askRunningInstanceToShowWindow(bus);
+            askRunningInstanceToShowWindow(answer.bus);
             return 0;
         case SingleInstanceLock::Outcome::failed:
             // Not another instance: say why instead of quietly doing nothing.
             std::cerr << "nuvek-hotkeys: " << lock.errorText() << '\n';
             return 1;
     }
-    return runApplication(argc, argv, options, paths, launchUptime, lock, heap);
+    return runApplication(application, mainQueue, options, paths, launchUptime, answer.bus, heap);
 }
 
 }  // namespace nuvek

@@ -155,12 +155,13 @@ void ProgramEnvironment::announceDesktop(AppModel& running) const {
 }
 
 ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUptime,
-                                            const LaunchOptions& options) {
+                                            const LaunchOptions& options,
+                                            const QDBusConnection& sessionBus) {
     ProgramEnvironment program;
     auto clock = std::make_shared<SystemClock>();
     auto mainQueue = std::make_shared<QtMainQueue>();
     auto local = std::make_shared<LocalNotificationCenter>();
-    program.sessionBus = DBusNotificationCenter::connectToSessionBus();
+    program.sessionBus = std::make_shared<DBusNotificationCenter>(sessionBus);
     auto screens = std::make_shared<QtScreens>();
 
     auto workspace = std::make_shared<SimWorkspace>();
@@ -250,9 +251,9 @@ ProgramEnvironment ProgramEnvironment::make(const Paths& paths, double launchUpt
     env.audioVolume = std::make_shared<PulseAudioVolume>();
     // Keep-awake for real: a logind idle-sleep lock and the screen saver's inhibition. The
     // statistics are read apart from the memory item's, each monitor keeping its own counters.
-    env.processActivities = std::make_shared<LogindProcessActivities>(QDBusConnection::systemBus());
-    env.powerAssertions =
-        std::make_shared<ScreenSaverPowerAssertions>(QDBusConnection::sessionBus());
+    env.processActivities =
+        std::make_shared<LogindProcessActivities>([] { return QDBusConnection::systemBus(); });
+    env.powerAssertions = std::make_shared<ScreenSaverPowerAssertions>(sessionBus);
     env.systemStatistics = std::make_shared<ProcSystemStatistics>();
     if (program.desktop == Desktop::x11) {
         useX11Windows(env, choice.display, self, realRunner,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+
 #include <memory>
 #include <string>
 
@@ -21,8 +23,9 @@ class X11HotKeyCenter;
 // simulated desktop where it has none (the keyboard and windows off X11). Built once, after the
 // application object.
 struct ProgramEnvironment {
+    // `sessionBus` is the program's one connection to the session bus, connected or not.
     static ProgramEnvironment make(const Paths& paths, double launchUptime,
-                                   const LaunchOptions& options);
+                                   const LaunchOptions& options, const QDBusConnection& sessionBus);
 
     AppModelEnvironment model;
     AppDelegate::Services delegate;

@@ -34,19 +34,21 @@ class InhibitorLock final : public ProcessActivity {
 
 }  // namespace
 
-LogindProcessActivities::LogindProcessActivities(QDBusConnection bus, QString service)
-    : bus_(std::move(bus)), service_(std::move(service)) {}
+LogindProcessActivities::LogindProcessActivities(BusConnector connect, QString service)
+    : connect_(std::move(connect)), service_(std::move(service)) {}
 
 std::unique_ptr<ProcessActivity> LogindProcessActivities::begin(std::uint64_t options,
                                                                 std::string reason) {
     if ((options & idleSystemSleepDisabled) == 0) {
         return std::make_unique<InhibitorLock>(-1, std::nullopt);
     }
-    if (!bus_.isConnected()) {
+    if (!bus_) bus_ = connect_();
+    QDBusConnection& bus = *bus_;
+    if (!bus.isConnected()) {
         if (!reportedMissingBus_) {
             reportedMissingBus_ = true;
             std::fprintf(stderr, "keep-awake: no system bus (%s), idle sleep cannot be blocked\n",
-                         bus_.lastError().message().toLocal8Bit().constData());
+                         bus.lastError().message().toLocal8Bit().constData());
         }
         return std::make_unique<InhibitorLock>(-1, "无法连接系统总线，找不到 systemd-logind");
     }
@@ -55,7 +57,7 @@ std::unique_ptr<ProcessActivity> LogindProcessActivities::begin(std::uint64_t op
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     call << QStringLiteral("idle:sleep") << QString::fromUtf8(who) << QString::fromStdString(reason)
          << QStringLiteral("block");
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, callTimeoutMilliseconds);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         const std::string why = reply.errorMessage().isEmpty() ? reply.errorName().toStdString()
                                                                : reply.errorMessage().toStdString();

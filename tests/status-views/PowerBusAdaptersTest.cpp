@@ -205,7 +205,12 @@ class PowerBusInside : public ::testing::Test {
 TEST_F(PowerBusInside, TheSleepLockAsksForIdleSleepAndIsReleasedByClosingItsDescriptor) {
     ServiceThread services;
     ASSERT_TRUE(services.registerLogind());
-    LogindProcessActivities activities(QDBusConnection::sessionBus());
+    int connects = 0;
+    LogindProcessActivities activities([&connects] {
+        ++connects;
+        return QDBusConnection::sessionBus();
+    });
+    EXPECT_EQ(connects, 0);  // not at start-up
 
     auto activity = activities.begin(ProcessActivities::userInitiated, "云杉工坊：永不睡眠。");
     EXPECT_EQ(activity->failure(), std::nullopt);
@@ -227,20 +232,23 @@ TEST_F(PowerBusInside, TheSleepLockAsksForIdleSleepAndIsReleasedByClosingItsDesc
     auto displayOnly = activities.begin(ProcessActivities::idleDisplaySleepDisabled, "屏幕");
     EXPECT_EQ(displayOnly->failure(), std::nullopt);
     EXPECT_EQ(services.logind().requests().size(), 1u);
+    EXPECT_EQ(activities.begin(ProcessActivities::userInitiated, "again")->failure(), std::nullopt);
+    EXPECT_EQ(connects, 1);
 }
 
 TEST_F(PowerBusInside, ARefusedOrUnreachableLockSaysWhy) {
     ServiceThread services;
     ASSERT_TRUE(services.registerLogind());
     services.logind().setRefusing(true);
-    LogindProcessActivities activities(QDBusConnection::sessionBus());
+    LogindProcessActivities activities([] { return QDBusConnection::sessionBus(); });
     const auto refused = activities.begin(ProcessActivities::userInitiated, "云杉工坊：永不睡眠。");
     EXPECT_EQ(refused->failure(), "systemd-logind 拒绝了睡眠锁：Permission denied");
 
-    LogindProcessActivities noBus(QDBusConnection(QStringLiteral("never-connected")));
+    LogindProcessActivities noBus(
+        [] { return QDBusConnection(QStringLiteral("never-connected")); });
     EXPECT_EQ(noBus.begin(ProcessActivities::userInitiated, "x")->failure(),
               "无法连接系统总线，找不到 systemd-logind");
-    LogindProcessActivities nobodyThere(QDBusConnection::sessionBus(),
+    LogindProcessActivities nobodyThere([] { return QDBusConnection::sessionBus(); },
                                         QStringLiteral("org.freedesktop.nobody"));
     const auto missing = nobodyThere.begin(ProcessActivities::userInitiated, "x")->failure();
     ASSERT_TRUE(missing);

@@ -54,6 +54,34 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
+namespace {
+
+// Whether the rows of `band`, and the pixel each side that antialiasing or a pen may touch, lie
+// between the corners, where the shape is a rectangle. A fallen-back round corner reaches less.
+bool clearOfCorners(const QRectF& rect, double radius, const QRectF& band) {
+    const double corner = std::max(radius, 0.0) * reach;
+    return band.top() - 1 >= rect.top() + corner && band.bottom() + 1 <= rect.bottom() - corner;
+}
+
+}  // namespace
+
+QPainterPath continuousRoundedRectRows(const QRectF& rect, double radius, const QRectF& band) {
+    if (!clearOfCorners(rect, radius, band)) return continuousRoundedRect(rect, radius);
+    QPainterPath rows;
+    rows.addRect(QRectF(rect.left(), band.top() - 1, rect.width(), band.height() + 2));
+    return rows;
+}
+
+QPainterPath continuousRoundedOutlineRows(const QRectF& rect, double radius, const QRectF& band) {
+    if (!clearOfCorners(rect, radius, band)) return continuousRoundedRect(rect, radius);
+    QPainterPath sides;
+    for (const double x : {rect.left(), rect.right()}) {
+        sides.moveTo(x, band.top() - 1);
+        sides.lineTo(x, band.bottom() + 1);
+    }
+    return sides;
+}
+
 QPainterPath capsule(const QRectF& rect) {
     QPainterPath path;
     const double round = std::min(rect.width(), rect.height()) / 2;

@@ -16,18 +16,23 @@ bool atWholePixels(const QPainter& painter, const QPointF& at) {
 }
 
 void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& draw) {
+    paintInBands(painter, area, [&draw](const QRectF&) { draw(); });
+}
+
+void paintInBands(QPainter& painter, const QRectF& area,
+                  const std::function<void(const QRectF& band)>& draw) {
     // Only a painter moved by whole device pixels: under any scale Qt may clip and stroke a band
     // otherwise than the whole.
     const QRect bounds = area.toAlignedRect();
     if (!atWholePixels(painter, QPointF(0, 0)) || bounds.height() <= pathBandRows) {
-        draw();
+        draw(area);
         return;
     }
     for (int top = bounds.top(); top <= bounds.bottom(); top += pathBandRows) {
+        const QRect band(bounds.left(), top, bounds.width(), pathBandRows);
         painter.save();
-        painter.setClipRect(QRect(bounds.left(), top, bounds.width(), pathBandRows),
-                            Qt::IntersectClip);
-        draw();
+        painter.setClipRect(band, Qt::IntersectClip);
+        draw(QRectF(band));
         painter.restore();
     }
 }

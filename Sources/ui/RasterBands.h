@@ -27,5 +27,9 @@ bool atWholePixels(const QPainter& painter, const QPointF& at);
 // Where an antialiased curve runs nearly level (a rounded corner's top) a row can hold more than
 // a few spans, so a band there may still reach the pool.
 void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& draw);
+// The same, `draw` told the rows it paints (all of `area` when it draws once), so that it can hand
+// Qt only the part of its shapes those rows hold.
+void paintInBands(QPainter& painter, const QRectF& area,
+                  const std::function<void(const QRectF& band)>& draw);
 
 }  // namespace nuvek

@@ -212,13 +212,11 @@ void ShortcutTableView::paintEvent(QPaintEvent*) {
     QLinearGradient fill(card.topLeft(), card.bottomRight());
     fill.setColorAt(0, Theme::opacity(Theme::surface(), 0.98));
     fill.setColorAt(1, Theme::white(0.76));
-    const QPainterPath shape = continuousRoundedRect(card, cardRadius);
-    const QPainterPath outline =
-        continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius);
+    const QRectF outline = card.adjusted(0.5, 0.5, -0.5, -0.5);
     const QPen line(Theme::glassLine(), 1);
-    paintInBands(painter, card, [&] {
-        painter.fillPath(shape, fill);
-        painter.strokePath(outline, line);
+    paintInBands(painter, card, [&](const QRectF& band) {
+        painter.fillPath(continuousRoundedRectRows(card, cardRadius, band), fill);
+        painter.strokePath(continuousRoundedOutlineRows(outline, cardRadius, band), line);
     });
 }
 

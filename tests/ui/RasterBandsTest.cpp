@@ -27,7 +27,20 @@ void drawCard(QPainter& painter, const QRectF& card) {
                        QPen(QColor(40, 60, 90, 60), 1));
 }
 
-QImage paintedCard(qreal pixelRatio, const QPointF& offset, const QRegion& clip, bool inBands) {
+// The same card, each band handed only the part of the shapes its rows hold.
+void drawCardRows(QPainter& painter, const QRectF& card, const QRectF& band) {
+    QLinearGradient fill(card.topLeft(), card.bottomRight());
+    fill.setColorAt(0, QColor(250, 251, 253, 250));
+    fill.setColorAt(1, QColor(255, 255, 255, 190));
+    painter.fillPath(continuousRoundedRectRows(card, 18, band), fill);
+    painter.strokePath(continuousRoundedOutlineRows(card.adjusted(0.5, 0.5, -0.5, -0.5), 18, band),
+                       QPen(QColor(40, 60, 90, 60), 1));
+}
+
+enum class Painting { once, inBands, rowsInBands };
+
+QImage paintedCard(qreal pixelRatio, const QPointF& offset, const QRegion& clip,
+                   Painting painting) {
     QImage image((QSize(320, 480) * pixelRatio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(QColor(200, 210, 220));
@@ -36,16 +49,24 @@ QImage paintedCard(qreal pixelRatio, const QPointF& offset, const QRegion& clip,
     if (!clip.isEmpty()) painter.setClipRegion(clip);
     painter.translate(offset);
     const QRectF card(10, 12, 280, 440);
-    if (inBands) {
-        paintInBands(painter, card, [&] { drawCard(painter, card); });
-    } else {
-        drawCard(painter, card);
+    switch (painting) {
+        case Painting::once:
+            drawCard(painter, card);
+            break;
+        case Painting::inBands:
+            paintInBands(painter, card, [&] { drawCard(painter, card); });
+            break;
+        case Painting::rowsInBands:
+            paintInBands(painter, card,
+                         [&](const QRectF& band) { drawCardRows(painter, card, band); });
+            break;
     }
     return image;
 }
 
 // Banding changes where the work runs, never a pixel: at whole and doubled pixels, inside a
-// clip of several rectangles, and when the painter stands between pixels (drawn once).
+// clip of several rectangles, and when the painter stands between pixels (drawn once); nor does
+// handing the bands between the corners only a rectangle and the outline's straight sides.
 TEST(RasterBands, ACardPaintedInBandsHasThePixelsOfOneCall) {
     struct Case {
         const char* name;
@@ -62,8 +83,9 @@ TEST(RasterBands, ACardPaintedInBandsHasThePixelsOfOneCall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(paintedCard(c.pixelRatio, c.offset, c.clip, true),
-                  paintedCard(c.pixelRatio, c.offset, c.clip, false));
+        const QImage once = paintedCard(c.pixelRatio, c.offset, c.clip, Painting::once);
+        EXPECT_EQ(paintedCard(c.pixelRatio, c.offset, c.clip, Painting::inBands), once);
+        EXPECT_EQ(paintedCard(c.pixelRatio, c.offset, c.clip, Painting::rowsInBands), once);
     }
 }
 

@@ -22,8 +22,7 @@ std::chrono::nanoseconds nanos(double seconds) {
 
 }  // namespace
 
-ThreadSerialQueue::ThreadSerialQueue(std::string label)
-    : label_(std::move(label)), thread_([this] { loop(); }) {}
+ThreadSerialQueue::ThreadSerialQueue(std::string label) : label_(std::move(label)) {}
 
 ThreadSerialQueue::~ThreadSerialQueue() {
     {
@@ -31,7 +30,11 @@ ThreadSerialQueue::~ThreadSerialQueue() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ThreadSerialQueue::startThread() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
 }
 
 void ThreadSerialQueue::async(Work work) {
@@ -39,6 +42,7 @@ void ThreadSerialQueue::async(Work work) {
     // as the work is visible, so the poster must be done with the condition by then.
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(work));
+    startThread();
     changed_.notify_one();
 }
 
@@ -49,6 +53,7 @@ WorkItemRef ThreadSerialQueue::every(double firstDelaySeconds, double intervalSe
     std::lock_guard lock(mutex_);
     timers_.push_back(Timer{std::chrono::steady_clock::now() + nanos(firstDelaySeconds), interval,
                             std::make_shared<const Work>(std::move(work)), item});
+    startThread();
     changed_.notify_one();
     return item;
 }

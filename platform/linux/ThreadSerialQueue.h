@@ -15,8 +15,9 @@
 namespace nuvek {
 
 // A serial queue on its own named thread, with repeating timers kept on absolute deadlines (a
-// slow turn does not push the schedule back). Destroying it runs what was already submitted,
-// then joins the thread; timers end with it.
+// slow turn does not push the schedule back). The thread starts with the first work or timer, so
+// that a queue made at start-up and used later, or never, costs the start-up no thread.
+// Destroying it runs what was already submitted, then joins the thread; timers end with it.
 class ThreadSerialQueue final : public TimerSerialQueue {
   public:
     // `label` names the queue; the thread gets its last 15 characters (the kernel's limit).
@@ -38,6 +39,8 @@ class ThreadSerialQueue final : public TimerSerialQueue {
         WorkItemRef item;
     };
 
+    // Starts the thread unless it runs. Under mutex_.
+    void startThread();
     void loop();
     // The earliest live timer due by `now`, moved to its next deadline after `now`; none when no
     // timer is due. Drops cancelled timers. Under mutex_.
@@ -50,7 +53,7 @@ class ThreadSerialQueue final : public TimerSerialQueue {
     std::deque<Work> pending_;
     std::vector<Timer> timers_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::thread thread_;  // started under mutex_, joined by the destructor
 };
 
 // Names the calling thread (the kernel keeps at most 15 characters: the end is kept, where the

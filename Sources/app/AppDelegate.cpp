@@ -94,6 +94,7 @@ void AppDelegate::bootstrapIfNeeded() {
         backgroundActivity_ = services_.processActivities->begin(
             ProcessActivities::userInitiatedLatencyCritical, std::string(backgroundActivityReason));
     }
+    if (auto beforeShow = std::exchange(services_.beforeFirstShow, {})) beforeShow();
     showWindowWithStartupRetries();
     // The window is what the user waits for: the tray icons, helpers and timers would only hold up
     // its first frame.

@@ -62,6 +62,9 @@ class AppDelegate final : public QObject {
         std::function<void()> terminate;
         // The clock's uptime when the process started, for the first-show event.
         double launchUptime = 0;
+        // Runs once, just before the main window is first shown: the start-up hands the window's
+        // layout and first frame the memory it kept for them.
+        std::function<void()> beforeFirstShow;
     };
 
     static constexpr std::string_view appDisplayName = "云杉工坊";

@@ -44,8 +44,10 @@ namespace nuvek {
 
 namespace {
 
-// About what the main window's first frame takes from the allocator, backing store included.
-constexpr std::size_t startupHeapBytes = std::size_t(6) << 20;
+// About what the start-up takes from the allocator while it builds the main window, and what the
+// window's layout and first frame take after it, backing store included.
+constexpr std::size_t startupHeapEarlyBytes = std::size_t(2) << 20;
+constexpr std::size_t startupHeapLateBytes = std::size_t(6) << 20;
 // Long after the first frame.
 constexpr double startupHeapSettleDelay = 3;
 
@@ -124,6 +126,7 @@ int runApplication(QApplication& application, std::shared_ptr<MainQueue>& mainQu
     AppModel model(program.model);
     model.start();
     program.announceDesktop(model);
+    program.delegate.beforeFirstShow = [&heap] { heap.releaseLate(); };
     AppDelegate delegate(model, program.delegate);
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
@@ -138,7 +141,7 @@ int runApplication(QApplication& application, std::shared_ptr<MainQueue>& mainQu
                      });
     TerminationSignals terminationSignals([] { QCoreApplication::quit(); });
 
-    heap.release();
+    heap.releaseEarly();
     program.model.mainQueue->after(startupHeapSettleDelay, [] { StartupHeap::settle(); });
     delegate.applicationDidFinishLaunching();
     delegate.bootstrapIfNeeded();
@@ -172,7 +175,7 @@ int runProcess(int argc, char** argv) {
 
     const double launchUptime = SystemClock().uptime();
     // Written beside the instance checks and the application object; the window's memory.
-    StartupHeap heap(startupHeapBytes);
+    StartupHeap heap(startupHeapEarlyBytes, startupHeapLateBytes);
     std::future<SessionBusAnswer> asked = askSessionBusForOtherInstance(processEnvironment());
     // Outlives the application object (see runEventLoop).
     std::shared_ptr<MainQueue> mainQueue;

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stop_token>
+#include <utility>
 
 namespace nuvek {
 
@@ -17,27 +17,50 @@ constexpr int mapThreshold = 32 * 1024 * 1024 - 1;
 
 }  // namespace
 
-StartupHeap::StartupHeap(std::size_t bytes) {
-    // Without it the block, and the backing store after it, would be mapped apart: the first
+StartupHeap::StartupHeap(std::size_t earlyBytes, std::size_t lateBytes) {
+    // Without it the blocks, and the backing store after them, would be mapped apart: the first
     // from pages nobody reuses, the second from fresh ones.
     mallopt(M_MMAP_THRESHOLD, mapThreshold);
-    block_ = static_cast<char*>(std::malloc(bytes));
-    if (!block_) return;
+    early_ = {static_cast<char*>(std::malloc(earlyBytes)), earlyBytes};
+    late_ = {static_cast<char*>(std::malloc(lateBytes)), lateBytes};
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    writer_ = std::jthread([block = block_, bytes, page](const std::stop_token& stop) {
-        for (std::size_t at = 0; at < bytes && !stop.stop_requested(); at += page) block[at] = 0;
+    writer_ = std::jthread([this, page] {
+        write(early_, page);
+        write(late_, page);
     });
 }
 
 StartupHeap::~StartupHeap() {
-    release();
+    releaseEarly();
+    releaseLate();
+    // The writer ends at its next page, if it has not.
+    writer_.join();
 }
 
-void StartupHeap::release() {
-    writer_.request_stop();
-    if (writer_.joinable()) writer_.join();
-    std::free(block_);
-    block_ = nullptr;
+void StartupHeap::write(Block& block, std::size_t page) {
+    for (std::size_t at = 0;; at += page) {
+        // A page's first write may take tens of microseconds, which a release waits at most.
+        std::lock_guard lock(mutex_);
+        if (!block.start || at >= block.bytes) return;
+        block.start[at] = 0;
+    }
+}
+
+void StartupHeap::release(Block& block) {
+    char* start = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        start = std::exchange(block.start, nullptr);
+    }
+    std::free(start);
+}
+
+void StartupHeap::releaseEarly() {
+    release(early_);
+}
+
+void StartupHeap::releaseLate() {
+    release(late_);
 }
 
 void StartupHeap::settle() {

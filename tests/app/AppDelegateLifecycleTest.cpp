@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <vector>
 
 #include "shell/NotificationNames.h"
 #include "support/app/ShellFixture.h"
@@ -49,6 +50,24 @@ TEST_F(AppDelegateLifecycleTest, BootstrapRunsOnceWhicheverCallComesFirst) {
     EXPECT_TRUE(shell.window()->isVisible());
     ASSERT_NE(shell.launcherWindow(), nullptr);
     EXPECT_FALSE(shell.launcherWindow()->isVisible());
+}
+
+// The start-up's last word before the window appears (it hands the first frame its memory): once,
+// with the window built and not yet shown, never again at a later show.
+TEST_F(AppDelegateLifecycleTest, TheHookBeforeTheFirstShowRunsOnceBeforeTheWindowAppears) {
+    AppDelegate* shell = nullptr;
+    std::vector<bool> windowShownAtHook;
+    beforeFirstShow = [&] {
+        ASSERT_NE(shell->window(), nullptr);
+        windowShownAtHook.push_back(shell->window()->isVisible());
+    };
+    shell = &makeDelegate();
+    shell->bootstrapIfNeeded();
+    EXPECT_TRUE(shell->window()->isVisible());
+    shell->window()->hide();
+    shell->showWindow();
+    shell->bootstrapIfNeeded();
+    EXPECT_EQ(windowShownAtHook, std::vector<bool>{false});
 }
 
 // Everything but the window waits for its first frame: the real one, drawn by the event loop.

@@ -62,6 +62,9 @@ AppDelegate& ShellFixture::makeDelegate() {
         return launchInstall ? launchInstall() : installStarts;
     };
     services.terminate = [this] { ++terminations; };
+    services.beforeFirstShow = [this] {
+        if (beforeFirstShow) beforeFirstShow();
+    };
     delegate_ = std::make_unique<AppDelegate>(model(), std::move(services));
     return *delegate_;
 }

@@ -59,6 +59,7 @@ class ShellFixture : public ModelFixture {
     int memorySamples() const { return statistics->memoryReadings; }
     bool installStarts = false;
     std::function<bool()> launchInstall;  // when set, in place of `installStarts`
+    std::function<void()> beforeFirstShow;
     int terminations = 0;
 
   private:

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -18,6 +19,12 @@ namespace nuvek {
 
 namespace {
 
+// Qt's global pool takes the raster engine's larger fills and the launcher's icon loads. Two
+// threads serve both: a fill spread over more waits for as many wake-ups, which cost more than the
+// work on a virtual machine, and each thread is one more made, and scheduled, beside the first
+// frame (eight of them cost the start-up about 5 ms).
+constexpr int poolThreads = 2;
+
 // Starts as many of the pool's threads as it may run: each first task waits, briefly, for the
 // others to start, so that none is handed two. Nothing waits for them. A pool already at work
 // has its threads: it is left alone, so that no task of this waits behind its work or holds a
@@ -29,6 +36,7 @@ void startPoolThreads() {
         int arrived = 0;
     };
     QThreadPool& pool = *QThreadPool::globalInstance();
+    pool.setMaxThreadCount(std::min(pool.maxThreadCount(), poolThreads));
     if (pool.activeThreadCount() != 0) return;
     const int count = pool.maxThreadCount();
     auto arrivals = std::make_shared<Arrivals>();

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "settings/views/SettingsSheetView.h"
 #include "ui/AppBackdrop.h"
 #include "ui/AppTopNavigationView.h"
@@ -59,6 +61,12 @@ RootView::~RootView() {
 }
 
 void RootView::paintEvent(QPaintEvent*) {
+    if (std::exchange(updateCheckAfterPaint_, false)) {
+        // Behind the frame being painted: the check writes the settings file and starts a
+        // request, neither of which anyone waits to see. Posted at the show, it would run first,
+        // since the frame itself waits in the queue at the same low priority.
+        postLowPriorityCall(*this, [this] { model_.checkForUpdatesIfNeeded(); });
+    }
     QPainter painter(this);
     AppBackdrop::paint(painter, QRectF(rect()));
 }
@@ -71,9 +79,7 @@ void RootView::showEvent(QShowEvent* event) {
             model_.selectedModuleName = std::string(ModuleNames::pluginCenter);
         }
     }
-    // Behind the frame being shown: the check writes the settings file and starts a request,
-    // neither of which anyone waits to see.
-    postLowPriorityCall(*this, [this] { model_.checkForUpdatesIfNeeded(); });
+    updateCheckAfterPaint_ = true;
     model_.showReleaseNoteIfNeeded();
 }
 

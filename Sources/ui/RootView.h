@@ -55,6 +55,8 @@ class RootView : public QWidget {
     AppTopNavigationView* navigation_;
     ShortcutGridView* grid_;
     bool keepAwakePresented_ = false;
+    // Shown and not painted since: the automatic update check waits for the frame.
+    bool updateCheckAfterPaint_ = false;
     int lastSleepPanelRequestID_;
     QPointer<SheetDialog> sheet_;
     Sheet sheetKind_ = Sheet::none;

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 #include "support/ui/UiFixture.h"
 #include "ui/AppTopNavigationView.h"
 #include "ui/KeyCaptureView.h"
@@ -14,6 +17,23 @@
 
 namespace nuvek::test {
 namespace {
+
+// Calls `seen` for each event of `type` that reaches `widget`, before the widget handles it.
+class EventWatch final : public QObject {
+  public:
+    EventWatch(QWidget& widget, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen)) {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) seen_();
+        return false;
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 class Root : public UiFixture {
   protected:
@@ -66,10 +86,15 @@ TEST_F(Root, TheUpdateCheckComesAfterTheViewIsShown) {
     const auto checked = [&] {
         return defaults->object(AppModel::lastAutomaticUpdateCheckDefaultsKey).has_value();
     };
+    // What the check had done when each frame was painted.
+    std::vector<bool> checkedAtPaint;
+    EventWatch paints(root, QEvent::Paint, [&] { checkedAtPaint.push_back(checked()); });
     root.show();
     EXPECT_FALSE(checked());
     flush();
     EXPECT_TRUE(checked());
+    ASSERT_FALSE(checkedAtPaint.empty());
+    EXPECT_FALSE(checkedAtPaint.front());
 }
 
 TEST_F(Root, NeverLaidOutSmallerThanItsMinimum) {

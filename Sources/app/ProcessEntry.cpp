@@ -19,6 +19,7 @@
 #include "AppModel.h"
 #include "app/AppDelegate.h"
 #include "app/BuiltInBundleVerifier.h"
+#include "app/HeldQtMessages.h"
 #include "app/ProgramEnvironment.h"
 #include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
@@ -179,6 +180,7 @@ int runProcess(int argc, char** argv) {
     std::future<SessionBusAnswer> asked = askSessionBusForOtherInstance(processEnvironment());
     // Outlives the application object (see runEventLoop).
     std::shared_ptr<MainQueue> mainQueue;
+    HeldQtMessages qtMessages;
     QApplication application(argc, argv);
     // A copy under another home on the same bus ends before it reads or writes a file of its own.
     const SessionBusAnswer answer = asked.get();
@@ -204,6 +206,7 @@ int runProcess(int argc, char** argv) {
             std::cerr << "nuvek-hotkeys: " << lock.errorText() << '\n';
             return 1;
     }
+    qtMessages.release();
     return runApplication(application, mainQueue, options, paths, launchUptime, answer.bus, heap);
 }
 

@@ -20,7 +20,6 @@ constexpr std::string_view kBrowserNote =
 constexpr std::string_view kCapsFMark = "已避让 Caps + F";
 constexpr std::string_view kOldCapsFMark = "已避让 CL + F";
 constexpr std::string_view kCapsFNote = " 已避让 Caps + F，避免覆盖窗口化全屏。";
-constexpr std::string_view kLauncherNote = "⌘ Space：打开云杉启动器。";
 constexpr std::string_view kMaximizeNote =
     "Caps + F：窗口化全屏，保留 Dock 和顶部菜单栏/状态栏，左右上下 100% "
     "铺满可用区域，再按一次恢复。";
@@ -99,7 +98,8 @@ const std::vector<NamedRule>& namedRules() {
         auto same = [&](std::vector<std::string_view> names, const RuleFields& fields) {
             table.push_back({std::move(names), fields, fields});
         };
-        const RuleFields launcher{.scope = "常用脚本", .note = std::string(kLauncherNote)};
+        const RuleFields launcher{.scope = "常用脚本",
+                                  .note = std::string(ShortcutDefaultBaseline::launcherNote)};
         table.push_back({{"打开 App 启动器"}, launcher, launcher, &isIntactLauncherRule});
         same({"Emoji", "打开 Emoji 与符号"}, {.name = "打开 Emoji 与符号",
                                               .scope = "常用脚本",
@@ -278,7 +278,7 @@ bool AppModel::repairCoreDefaultsAndMergeCommonRules() {
                               .action = ShortcutAction::showLauncher,
                               .target = "",
                               .enabled = true,
-                              .note = std::string(kLauncherNote)};
+                              .note = std::string(ShortcutDefaultBaseline::launcherNote)};
         items.mutate([&](auto& rules) { rules.insert(rules.begin(), std::move(launcher)); });
         changed = true;
     }

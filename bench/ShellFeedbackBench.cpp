@@ -4,6 +4,7 @@
 
 #include "AppModel.h"
 #include "hotkeys/executors/ShellOutputText.h"
+#include "rules/Utf8Text.h"
 
 namespace {
 

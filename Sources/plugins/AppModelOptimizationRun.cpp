@@ -13,7 +13,6 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kShellPath = "/bin/zsh";
 constexpr std::string_view kCommandFileName = "插件中心-装机插件.command";
 constexpr std::string_view kNothingSelectedText = "请先选择至少一个部署项。";
 
@@ -41,7 +40,7 @@ void AppModel::runOptimizationItems(const std::vector<OptimizationBatchItem>& ba
     statusMessage = statusPrefix + "...";
 
     ProcessRequest request;
-    request.executable = std::string(kShellPath);
+    request.executable = std::string(shellExecutablePath);
     request.arguments = {"-lc", makeOptimizationScript(batches, false)};
     // The status line quotes the last lines printed, whichever stream they came from.
     request.errorIntoOutput = true;

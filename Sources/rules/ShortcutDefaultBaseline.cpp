@@ -14,7 +14,6 @@ constexpr std::string_view kAllAppsScope = "全部应用";
 constexpr std::string_view kPanelNote = "随时调出本工具。";
 constexpr std::string_view kLauncherName = "打开 App 启动器";
 constexpr std::string_view kLauncherScope = "常用脚本";
-constexpr std::string_view kLauncherNote = "⌘ Space：打开云杉启动器。";
 
 bool hasModifierSet(const ShortcutItem& item, const std::set<std::string>& words) {
     return std::set<std::string>(item.modifiers.begin(), item.modifiers.end()) == words;
@@ -71,10 +70,10 @@ bool ShortcutDefaultBaseline::migrateLegacyDefaults(std::vector<ShortcutItem>& i
                                 true,
                                 std::string(kPanelNote)};
             changed = true;
-        } else if (isIntactLauncher(item) &&
-                   (item.scope != kLauncherScope || item.note != kLauncherNote)) {
+        } else if (isIntactLauncher(item) && (item.scope != kLauncherScope ||
+                                              item.note != ShortcutDefaultBaseline::launcherNote)) {
             item.scope = kLauncherScope;
-            item.note = kLauncherNote;
+            item.note = ShortcutDefaultBaseline::launcherNote;
             changed = true;
         }
     }

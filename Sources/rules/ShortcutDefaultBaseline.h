@@ -16,6 +16,8 @@ struct ShortcutDefaultBaseline {
 
     static constexpr std::string_view versionDefaultsKey = "shortcutDefaultBaselineVersionV1";
     static constexpr std::int64_t currentVersion = 2;
+    // The built-in launcher rule's note.
+    static constexpr std::string_view launcherNote = "⌘ Space：打开云杉启动器。";
 
     // The stored version; missing, or stored with another type, reads as 0.
     static std::int64_t storedVersion(const UserDefaults& defaults);

@@ -18,9 +18,9 @@ namespace nuvek {
 
 namespace {
 
-constexpr double outerInset = 5;
-constexpr double labelInset = 9;
-constexpr double labelHeight = 30;
+constexpr double menuOuterInset = 5;
+constexpr double menuLabelInset = 9;
+constexpr double menuLabelHeight = 30;
 
 QAction* addEntry(QMenu& menu, const QString& title, std::string_view symbol) {
     QAction* action = menu.addAction(SystemSymbols::icon(symbol, Theme::ink()), title);
@@ -201,7 +201,7 @@ void ActionMenu::open() {
     // Non-blocking: a chosen entry changes the model, whose refresh may rebuild this row.
     QMenu* menu = buildMenu().release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(mapToGlobal(QPoint(int(outerInset), height())));
+    menu->popup(mapToGlobal(QPoint(int(menuOuterInset), height())));
 }
 
 void ActionMenu::mousePressEvent(QMouseEvent* event) {
@@ -220,8 +220,9 @@ void ActionMenu::keyPressEvent(QKeyEvent* event) {
 void ActionMenu::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(outerInset, 0, -outerInset, 0);
-    const QRectF label(area.left(), area.center().y() - labelHeight / 2, area.width(), labelHeight);
+    const QRectF area = QRectF(rect()).adjusted(menuOuterInset, 0, -menuOuterInset, 0);
+    const QRectF label(area.left(), area.center().y() - menuLabelHeight / 2, area.width(),
+                       menuLabelHeight);
     // The plate is the same in every row: drawn once per size, then copied.
     painter.drawPixmap(
         0, 0,
@@ -238,7 +239,7 @@ void ActionMenu::paintEvent(QPaintEvent*) {
                 plate.drawPath(shape);
             }));
 
-    const QRectF inner = label.adjusted(labelInset, 0, -labelInset, 0);
+    const QRectF inner = label.adjusted(menuLabelInset, 0, -menuLabelInset, 0);
     const double iconSide = 13;
     SystemSymbols::paint(
         painter, icon(item_.action),

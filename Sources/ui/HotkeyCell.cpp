@@ -14,16 +14,16 @@ namespace nuvek {
 
 namespace {
 
-constexpr double outerInset = 6;  // outside the button
-constexpr double labelHeight = 32;
-constexpr double labelInset = 7;
-constexpr double radius = 9;
+constexpr double cellOuterInset = 6;  // outside the button
+constexpr double cellLabelHeight = 32;
+constexpr double cellLabelInset = 7;
+constexpr double cellRadius = 9;
 
 }  // namespace
 
 HotkeyCell::HotkeyCell(QWidget* parent) : QWidget(parent), capture_(new KeyCaptureView(this)) {
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(int(labelHeight) + 12);
+    setFixedHeight(int(cellLabelHeight) + 12);
     SystemSymbols::tag(this, "keyboard");
     setAccessibleName(QStringLiteral("快捷键"));
 }
@@ -48,8 +48,9 @@ QString HotkeyCell::shownText() const {
 }
 
 QRectF HotkeyCell::cellRect() const {
-    const QRectF area = QRectF(rect()).adjusted(outerInset, 0, -outerInset, 0);
-    return QRectF(area.left(), area.center().y() - labelHeight / 2, area.width(), labelHeight);
+    const QRectF area = QRectF(rect()).adjusted(cellOuterInset, 0, -cellOuterInset, 0);
+    return QRectF(area.left(), area.center().y() - cellLabelHeight / 2, area.width(),
+                  cellLabelHeight);
 }
 
 void HotkeyCell::resizeEvent(QResizeEvent*) {
@@ -68,13 +69,14 @@ void HotkeyCell::paintEvent(QPaintEvent*) {
         0, 0, cachedDrawing(plateKey, size(), devicePixelRatioF(), [&](QPainter& plate) {
             // The shadow falls into the cell's own margin.
             shadow_.paint(
-                plate, active_ ? ShadowSpec{cell,
-                                            radius,
-                                            false,
-                                            Theme::opacity(Theme::accent(), 0.16),
-                                            8,
-                                            {0, 4}}
-                               : ShadowSpec{cell, radius, false, Theme::black(0.025), 4, {0, 2}});
+                plate, active_
+                           ? ShadowSpec{cell,
+                                        cellRadius,
+                                        false,
+                                        Theme::opacity(Theme::accent(), 0.16),
+                                        8,
+                                        {0, 4}}
+                           : ShadowSpec{cell, cellRadius, false, Theme::black(0.025), 4, {0, 2}});
             QLinearGradient fill(cell.topLeft(), cell.bottomRight());
             if (active_) {
                 fill.setColorAt(0, Theme::opacity(Theme::accent(), 0.14));
@@ -85,7 +87,7 @@ void HotkeyCell::paintEvent(QPaintEvent*) {
             }
             const double border = active_ ? 2 : 1;
             const QPainterPath shape = continuousRoundedRect(
-                cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius);
+                cell.adjusted(border / 2, border / 2, -border / 2, -border / 2), cellRadius);
             plate.fillPath(shape, fill);
             plate.setPen(
                 QPen(active_ ? Theme::accent() : Theme::opacity(Theme::line(), 0.65), border));
@@ -93,7 +95,7 @@ void HotkeyCell::paintEvent(QPaintEvent*) {
         }));
 
     // Label: icon and text, centred together, shrinking to 78 % before it is cut.
-    const QRectF label = cell.adjusted(labelInset, 0, -labelInset, 0);
+    const QRectF label = cell.adjusted(cellLabelInset, 0, -cellLabelInset, 0);
     const double iconSide = 11;
     const double spacing = 6;
     QFont font = Theme::font(13, QFont::DemiBold, true);

@@ -14,9 +14,9 @@ namespace nuvek {
 namespace {
 
 constexpr double buttonHeight = 34;
-constexpr double inset = 8;
+constexpr double buttonInset = 8;
 constexpr double symbolFrame = 18;
-constexpr double spacing = 8;
+constexpr double buttonSpacing = 8;
 
 }  // namespace
 
@@ -46,15 +46,17 @@ QColor TopModuleButton::titleColor() const {
 
 QSize TopModuleButton::sizeHint() const {
     const QFontMetricsF metrics(Theme::font(12, QFont::DemiBold));
-    return QSize(qCeil(2 * inset + symbolFrame + spacing + metrics.horizontalAdvance(text())),
-                 int(buttonHeight));
+    return QSize(
+        qCeil(2 * buttonInset + symbolFrame + buttonSpacing + metrics.horizontalAdvance(text())),
+        int(buttonHeight));
 }
 
 QSize TopModuleButton::minimumSizeHint() const {
     // The title may shrink to 86 % before it is cut.
     const QFontMetricsF metrics(Theme::font(12 * 0.86, QFont::Medium));
-    return QSize(qCeil(2 * inset + symbolFrame + spacing + metrics.horizontalAdvance(text())),
-                 int(buttonHeight));
+    return QSize(
+        qCeil(2 * buttonInset + symbolFrame + buttonSpacing + metrics.horizontalAdvance(text())),
+        int(buttonHeight));
 }
 
 std::optional<ShadowSpec> TopModuleButton::shadow() const {
@@ -80,17 +82,17 @@ void TopModuleButton::paintEvent(QPaintEvent*) {
     }
 
     QFont font = Theme::font(12, selected ? QFont::DemiBold : QFont::Medium);
-    const double room = box.width() - 2 * inset - symbolFrame - spacing;
+    const double room = box.width() - 2 * buttonInset - symbolFrame - buttonSpacing;
     double titleWidth = QFontMetricsF(font).horizontalAdvance(text());
     if (titleWidth > room) {
         font.setPixelSize(std::max(1, int(12 * std::max(0.86, room / titleWidth))));
         titleWidth = std::min(room, QFontMetricsF(font).horizontalAdvance(text()));
     }
-    double x = box.center().x() - (symbolFrame + spacing + titleWidth) / 2;
+    double x = box.center().x() - (symbolFrame + buttonSpacing + titleWidth) / 2;
     const QRectF symbol(x + 2, box.center().y() - 7, 14, 14);
     SystemSymbols::paint(painter, systemImage_.toStdString(), symbol,
                          Theme::mix(Theme::opacity(Theme::muted(), 0.82), Theme::accent(), s));
-    x += symbolFrame + spacing;
+    x += symbolFrame + buttonSpacing;
     painter.setFont(font);
     painter.setPen(Theme::mix(Theme::muted(), Theme::ink(), s));
     painter.drawText(QRectF(x, box.top(), titleWidth + 1, box.height()),

@@ -13,7 +13,7 @@ namespace nuvek {
 
 namespace {
 
-constexpr int callTimeoutMilliseconds = 3000;
+constexpr int logindCallTimeoutMilliseconds = 3000;
 
 class InhibitorLock final : public ProcessActivity {
   public:
@@ -57,7 +57,7 @@ std::unique_ptr<ProcessActivity> LogindProcessActivities::begin(std::uint64_t op
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     call << QStringLiteral("idle:sleep") << QString::fromUtf8(who) << QString::fromStdString(reason)
          << QStringLiteral("block");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMilliseconds);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, logindCallTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         const std::string why = reply.errorMessage().isEmpty() ? reply.errorName().toStdString()
                                                                : reply.errorMessage().toStdString();

@@ -8,7 +8,7 @@ namespace nuvek {
 
 namespace {
 
-constexpr int callTimeoutMilliseconds = 3000;
+constexpr int screenSaverCallTimeoutMilliseconds = 3000;
 
 QDBusMessage screenSaverCall(const QString& service, const char* member) {
     return QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/ScreenSaver"),
@@ -27,9 +27,9 @@ std::optional<std::uint32_t> ScreenSaverPowerAssertions::declareUserActivity(std
     QDBusMessage call = screenSaverCall(service_, "Inhibit");
     call << QString::fromUtf8(applicationName)
          << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    const QDBusMessage reply = bus_.isConnected()
-                                   ? bus_.call(call, QDBus::Block, callTimeoutMilliseconds)
-                                   : QDBusMessage();
+    const QDBusMessage reply =
+        bus_.isConnected() ? bus_.call(call, QDBus::Block, screenSaverCallTimeoutMilliseconds)
+                           : QDBusMessage();
     bool ok = false;
     const std::uint32_t cookie =
         reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -51,7 +51,7 @@ void ScreenSaverPowerAssertions::release(std::uint32_t id) {
     if (held_.erase(id) == 0 || !bus_.isConnected()) return;
     QDBusMessage call = screenSaverCall(service_, "UnInhibit");
     call << id;
-    bus_.call(call, QDBus::Block, callTimeoutMilliseconds);
+    bus_.call(call, QDBus::Block, screenSaverCallTimeoutMilliseconds);
 }
 
 }  // namespace nuvek

@@ -15,8 +15,6 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kShellPath = "/bin/zsh";
-
 std::string displayName(std::string_view target) {
     if (target == "plugin:mic-toggle.sh") return "切换麦克风";
     if (pluginNameInTarget(target)) return "脚本插件";
@@ -111,7 +109,7 @@ void AppModel::runShell(std::string_view target) {
         AppDiagnostics::log("shell_launch_failed", {{"command", received}, {"error", error}});
     };
     ProcessRequest request;
-    request.executable = std::string(kShellPath);
+    request.executable = std::string(shellExecutablePath);
     request.arguments = {"-lc", command};
     // Runs on the process machinery's thread: builds the line, logs, and hands only the text to
     // the main queue, where it lands only if the model still exists.

@@ -32,7 +32,7 @@ namespace nuvek {
 namespace {
 
 constexpr int listInset = 16;
-constexpr int listSpacing = 14;
+constexpr int panelListSpacing = 14;
 constexpr double cardMinimumWidth = 260;
 constexpr double cardMaximumWidth = 360;
 
@@ -184,7 +184,8 @@ void AppLauncherPanelView::refresh() {
 
 LauncherGridColumns AppLauncherPanelView::columns() const {
     const double inner = results_->viewport()->width() - 2.0 * listInset;
-    return LauncherGridColumns::fitting(inner, cardMinimumWidth, cardMaximumWidth, listSpacing);
+    return LauncherGridColumns::fitting(inner, cardMinimumWidth, cardMaximumWidth,
+                                        panelListSpacing);
 }
 
 void AppLauncherPanelView::placeResults() {
@@ -193,7 +194,7 @@ void AppLauncherPanelView::placeResults() {
     int y = listInset;
     if (utility_ && !utility_->isHidden()) {
         utility_->setGeometry(listInset, y, inner, utility_->height());
-        y += utility_->height() + listSpacing;
+        y += utility_->height() + panelListSpacing;
     }
     const LauncherGridColumns grid = columns();
     const double left = listInset + grid.leading(inner);
@@ -206,9 +207,9 @@ void AppLauncherPanelView::placeResults() {
             cards[i]->setGeometry(int(x), y, int(grid.width), cards[i]->height());
             rowHeight = std::max(rowHeight, cards[i]->height());
         }
-        y += rowHeight + listSpacing;
+        y += rowHeight + panelListSpacing;
     }
-    if (!cards.empty() || (utility_ && !utility_->isHidden())) y -= listSpacing;
+    if (!cards.empty() || (utility_ && !utility_->isHidden())) y -= panelListSpacing;
     list_->resize(width, y + listInset);
 }
 

@@ -13,9 +13,9 @@ namespace nuvek {
 
 namespace {
 
-constexpr double inset = 9;
-constexpr double spacing = 5;
-constexpr double symbolSide = 11;
+constexpr double metricInset = 9;
+constexpr double metricSpacing = 5;
+constexpr double metricSymbolSide = 11;
 constexpr int metricHeight = 28;
 
 QFont valueFont() {
@@ -44,7 +44,7 @@ void LauncherHeaderMetric::setValue(const QString& value) {
 }
 
 QSize LauncherHeaderMetric::sizeHint() const {
-    const double width = 2 * inset + symbolSide + 2 * spacing +
+    const double width = 2 * metricInset + metricSymbolSide + 2 * metricSpacing +
                          QFontMetricsF(valueFont()).horizontalAdvance(value_) +
                          QFontMetricsF(titleFont()).horizontalAdvance(title_);
     return QSize(qCeil(width), metricHeight);
@@ -63,18 +63,19 @@ void LauncherHeaderMetric::paintEvent(QPaintEvent*) {
                           still.fillPath(shape, Theme::white(0.68));
                           still.setPen(QPen(Theme::opacity(Theme::line(), 0.42), 1));
                           still.drawPath(shape);
-                          SystemSymbols::paint(still, systemImage_.toStdString(),
-                                               QRectF(inset, box.center().y() - symbolSide / 2,
-                                                      symbolSide, symbolSide),
-                                               Theme::accent());
+                          SystemSymbols::paint(
+                              still, systemImage_.toStdString(),
+                              QRectF(metricInset, box.center().y() - metricSymbolSide / 2,
+                                     metricSymbolSide, metricSymbolSide),
+                              Theme::accent());
                       }));
-    double x = inset + symbolSide + spacing;
+    double x = metricInset + metricSymbolSide + metricSpacing;
     const double valueWidth = QFontMetricsF(valueFont()).horizontalAdvance(value_);
     painter.setFont(valueFont());
     painter.setPen(Theme::ink());
     painter.drawText(QRectF(x, 0, valueWidth + 1, box.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, value_);
-    x += valueWidth + spacing;
+    x += valueWidth + metricSpacing;
     painter.setFont(titleFont());
     painter.setPen(Theme::muted());
     painter.drawText(QRectF(x, 0, box.width() - x, box.height()),

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int listInsetX = 14;
 constexpr int listInsetY = 12;
-constexpr int listSpacing = 7;
+constexpr int overlayListSpacing = 7;
 
 // A band of the window: a flat fill with a 1-point rule along its top edge.
 class RuledBand final : public QWidget {
@@ -155,7 +155,7 @@ void LauncherOverlayView::placeResults() {
     int y = listInsetY;
     bool first = true;
     const auto place = [&](QWidget* view) {
-        if (!first) y += listSpacing;
+        if (!first) y += overlayListSpacing;
         first = false;
         view->setGeometry(listInsetX, y, inner, view->height());
         y += view->height();

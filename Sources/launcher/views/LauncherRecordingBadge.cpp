@@ -12,9 +12,9 @@ namespace nuvek {
 
 namespace {
 
-constexpr double inset = 8;
-constexpr double spacing = 5;
-constexpr double symbolSide = 11;
+constexpr double badgeInset = 8;
+constexpr double badgeSpacing = 5;
+constexpr double badgeSymbolSide = 11;
 constexpr int badgeHeight = 28;
 
 QFont badgeFont() {
@@ -31,8 +31,8 @@ LauncherRecordingBadge::LauncherRecordingBadge(QWidget* parent) : QWidget(parent
 }
 
 QSize LauncherRecordingBadge::sizeHint() const {
-    const double width =
-        2 * inset + symbolSide + spacing + QFontMetricsF(badgeFont()).horizontalAdvance(text());
+    const double width = 2 * badgeInset + badgeSymbolSide + badgeSpacing +
+                         QFontMetricsF(badgeFont()).horizontalAdvance(text());
     return QSize(qCeil(width), badgeHeight);
 }
 
@@ -44,11 +44,12 @@ void LauncherRecordingBadge::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, Theme::opacity(Theme::accent(), 0.12));
     painter.setPen(QPen(Theme::opacity(Theme::accent(), 0.25), 1));
     painter.drawPath(shape);
-    const QRectF symbol(inset, box.center().y() - symbolSide / 2, symbolSide, symbolSide);
+    const QRectF symbol(badgeInset, box.center().y() - badgeSymbolSide / 2, badgeSymbolSide,
+                        badgeSymbolSide);
     SystemSymbols::paint(painter, "record.circle.fill", symbol, Theme::accent());
     painter.setFont(badgeFont());
     painter.setPen(Theme::accent());
-    painter.drawText(QRectF(symbol.right() + spacing, 0, box.width(), box.height()),
+    painter.drawText(QRectF(symbol.right() + badgeSpacing, 0, box.width(), box.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double glassHeight = 34;
 constexpr double glassInset = 12;
-constexpr double radius = 10;
+constexpr double glassRadius = 10;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ QSize GlassButton::sizeHint() const {
 std::optional<ShadowSpec> GlassButton::shadow() const {
     if (!isEnabled()) return std::nullopt;
     const double p = pressed_.value();
-    return ShadowSpec{QRectF(rect()),  radius,
+    return ShadowSpec{QRectF(rect()),  glassRadius,
                       false,           Theme::opacity(tint_, prominent_ ? 0.18 : 0.07),
                       8 + (3 - 8) * p, QPointF(0, 4 + (1 - 4) * p)};
 }
@@ -77,7 +77,8 @@ void GlassButton::paintEvent(QPaintEvent*) {
         first = Theme::mix(Theme::white(0.96), Theme::opacity(tint_, 0.14), p);
         second = Theme::mix(Theme::opacity(tint_, 0.075), Theme::white(0.78), p);
     }
-    const QPainterPath shape = continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius);
+    const QPainterPath shape =
+        continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), glassRadius);
     QLinearGradient fill(box.topLeft(), box.bottomRight());
     fill.setColorAt(0, first);
     fill.setColorAt(1, second);

@@ -68,6 +68,7 @@ class ScrollEngine;
 class SystemMonitor;
 class WindowAccess;
 struct HotkeyTriggerContext;
+enum class Durability;
 struct KemoConfigImportError;
 struct KemoConfigImportResult;
 
@@ -586,6 +587,10 @@ class AppModel final {
 
   private:
     friend struct AppModelTestAccess;
+
+    // The rule and phrase files written whole; a first start's defaults as Durability says.
+    bool writeRules(Durability durability);
+    void writePhrases(Durability durability);
 
     // Private types, defined in AppModelInternals.h.
     struct BundleFacts;

@@ -12,8 +12,8 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kLoadFailurePrefix = "配置读取失败，已载入默认值：";
-constexpr std::string_view kSaveFailurePrefix = "保存失败：";
+constexpr std::string_view kRuleLoadFailurePrefix = "配置读取失败，已载入默认值：";
+constexpr std::string_view kRuleSaveFailurePrefix = "保存失败：";
 
 }  // namespace
 
@@ -44,14 +44,16 @@ void AppModel::load() {
     }
     ruleFileNeedsCopy_ = false;
     pendingLoadFailureText_.reset();
-    if (repairCoreDefaultsAndMergeCommonRules() || firstStart) saveOnly();
+    if (repairCoreDefaultsAndMergeCommonRules() || firstStart) {
+        writeRules(firstStart ? Durability::rebuildableWhenNew : Durability::synced);
+    }
     selectedID = items->empty() ? std::nullopt : std::optional(items->front().id);
 }
 
 void AppModel::loadFailed(const Error& error) {
     items = defaultShortcuts(*env_.uuids, env_.paths.home);
     selectedID = items->empty() ? std::nullopt : std::optional(items->front().id);
-    std::string text = std::string(kLoadFailurePrefix) + error.description;
+    std::string text = std::string(kRuleLoadFailurePrefix) + error.description;
     statusMessage = text;
     // The file stays as it is; before anything is saved over it, a copy is kept beside it.
     ruleFileNeedsCopy_ = fileExists(fileURL);
@@ -69,15 +71,22 @@ Status AppModel::keepUnreadableRuleFileIfNeeded() {
 }
 
 bool AppModel::saveOnly() {
+    return writeRules(Durability::synced);
+}
+
+bool AppModel::writeRules(Durability durability) {
     if (holdSaveDuringKemoImport(true)) return true;
     Status status = createFolders(fileURL.parent_path());
     if (status) status = keepUnreadableRuleFileIfNeeded();
-    if (status) status = writeFileAtomically(fileURL, encodeShortcutItems(*items));
+    if (status) {
+        status =
+            writeFileAtomically(fileURL, encodeShortcutItems(*items), std::nullopt, durability);
+    }
     if (status) {
         unsavedFailureText_.reset();
         return true;
     }
-    std::string text = std::string(kSaveFailurePrefix) + status.error().description;
+    std::string text = std::string(kRuleSaveFailurePrefix) + status.error().description;
     // At start-up the save comes before the reload has shown why the rules were not read (the
     // save fails, for one, when the unreadable file cannot be kept aside): both must be seen.
     if (pendingLoadFailureText_) text = *pendingLoadFailureText_ + "；" + text;

@@ -12,8 +12,8 @@ namespace nuvek {
 
 namespace {
 
-constexpr std::string_view kLoadFailurePrefix = "快捷短语读取失败，已载入默认值：";
-constexpr std::string_view kSaveFailurePrefix = "快捷短语保存失败：";
+constexpr std::string_view kPhraseLoadFailurePrefix = "快捷短语读取失败，已载入默认值：";
+constexpr std::string_view kPhraseSaveFailurePrefix = "快捷短语保存失败：";
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::optional<std::string> AppModel::loadPhrasesFromFile() {
         if (auto created = createFolders(phraseURL.parent_path()); !created) return created;
         if (!fileExists(phraseURL)) {
             phrases = defaultPhrases(*env_.uuids);
-            savePhrasesOnly();
+            writePhrases(Durability::rebuildableWhenNew);
             return Status::ok();
         }
         auto text = readWholeFile(phraseURL);
@@ -45,12 +45,16 @@ std::optional<std::string> AppModel::loadPhrasesFromFile() {
     }
     selectedPhraseID = phrases->empty() ? std::nullopt : std::optional(phrases->front().id);
     if (status) return std::nullopt;
-    std::string text = std::string(kLoadFailurePrefix) + status.error().description;
+    std::string text = std::string(kPhraseLoadFailurePrefix) + status.error().description;
     statusMessage = text;
     return text;
 }
 
 void AppModel::savePhrasesOnly() {
+    writePhrases(Durability::synced);
+}
+
+void AppModel::writePhrases(Durability durability) {
     if (holdSaveDuringKemoImport(false)) return;
     Status status = createFolders(phraseURL.parent_path());
     if (status && phraseFileNeedsCopy_ && fileExists(phraseURL)) {
@@ -59,9 +63,10 @@ void AppModel::savePhrasesOnly() {
     }
     if (status) {
         phraseFileNeedsCopy_ = false;
-        status = writeFileAtomically(phraseURL, encodePhraseItems(*phrases));
+        status =
+            writeFileAtomically(phraseURL, encodePhraseItems(*phrases), std::nullopt, durability);
     }
-    if (!status) statusMessage = std::string(kSaveFailurePrefix) + status.error().description;
+    if (!status) statusMessage = std::string(kPhraseSaveFailurePrefix) + status.error().description;
 }
 
 void AppModel::savePhrasesAndReload() {

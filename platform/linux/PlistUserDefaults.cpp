@@ -78,6 +78,8 @@ PlistUserDefaults::PlistUserDefaults(fs::path file, std::shared_ptr<const Clock>
         if (code != ENOENT && code != ENOTDIR) {
             loadError_ = content.error();
             unreadableFileNeedsCopy_ = true;
+        } else {
+            firstWrite_ = Durability::rebuildableWhenNew;
         }
         return;
     }
@@ -216,7 +218,9 @@ void PlistUserDefaults::write(PlistValue::Dictionary domain) {
         failure = Error{"无法生成设置文件" + quotedName(file_) + "。", 0};
     }
     if (!failure) {
-        if (Status written = writeFileAtomically(file_, document); !written) {
+        if (Status written = writeFileAtomically(file_, document, std::nullopt,
+                                                 std::exchange(firstWrite_, Durability::synced));
+            !written) {
             failure = written.error();
         }
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Clock.h"
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 
@@ -78,8 +79,11 @@ class PlistUserDefaults final : public UserDefaults {
 
     // Held across a whole change, from updating values_ to the file's rename, so that the file
     // always ends with the latest change. Readers never wait for it.
-    std::mutex writeMutex_;  // guards unreadableFileNeedsCopy_ and the batch's state
+    std::mutex writeMutex_;  // guards unreadableFileNeedsCopy_, firstWrite_ and the batch's state
     bool unreadableFileNeedsCopy_ = false;
+    // A missing file is a first start: its first write holds what the program fills in, which a
+    // start after a crash fills in again (see Durability).
+    Durability firstWrite_ = Durability::synced;
     int batchDepth_ = 0;
     bool batchChanged_ = false;
     std::optional<Error> batchRefused_;  // the last value a batch did not keep

@@ -118,11 +118,12 @@ void removeStaleTemporaryFiles(const fs::path& folder, const fs::path& path) {
 }  // namespace
 
 Status writeFileAtomically(const fs::path& path, std::string_view bytes,
-                           std::optional<unsigned> mode) {
+                           std::optional<unsigned> mode, Durability durability) {
     std::error_code ec;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     fs::create_directories(folder, ec);
     if (ec) return errorFor("无法创建文件夹", folder, ec.value());
+    const bool synced = durability == Durability::synced || fileExists(path);
 
     removeStaleTemporaryFiles(folder, path);
 
@@ -146,11 +147,12 @@ Status writeFileAtomically(const fs::path& path, std::string_view bytes,
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::fsync(fd) != 0) return errorFor("无法写入", path, errno);
+    if (synced && ::fsync(fd) != 0) return errorFor("无法写入", path, errno);
     if (temporary.close() != 0) return errorFor("无法写入", path, errno);
     if (::rename(pattern.c_str(), path.c_str()) != 0) return errorFor("无法保存", path, errno);
     temporary.commit();
 
+    if (!synced) return Status::ok();
     // Make the rename itself durable.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {

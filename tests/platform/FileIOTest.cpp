@@ -13,15 +13,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether it waits for the disk or not, a write ends the same: one file, the new content.
 TEST(AtomicWrite, CreatesMissingFoldersReplacesContentAndLeavesNoTemporaryFiles) {
-    test::TemporaryFolder folder;
-    const fs::path file = folder.path() / "a" / "b" / "shortcuts.json";
-    ASSERT_TRUE(writeFileAtomically(file, "first"));
-    ASSERT_TRUE(writeFileAtomically(file, "second"));
-    EXPECT_EQ(test::readTextFile(file), "second");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    for (const Durability durability : {Durability::synced, Durability::rebuildableWhenNew}) {
+        test::TemporaryFolder folder;
+        const fs::path file = folder.path() / "a" / "b" / "shortcuts.json";
+        ASSERT_TRUE(writeFileAtomically(file, "first", std::nullopt, durability));
+        EXPECT_EQ(test::readTextFile(file), "first");
+        ASSERT_TRUE(writeFileAtomically(file, "second", 0600u, durability));
+        EXPECT_EQ(test::readTextFile(file), "second");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1);
+    }
 }
 
 TEST(AtomicWrite, RemovesLeftoversOfInterruptedSavesOfTheSameTargetOnly) {

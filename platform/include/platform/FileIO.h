@@ -11,13 +11,25 @@
 
 namespace nuvek {
 
+// How a whole-document write waits for the disk.
+enum class Durability {
+    // The new content, and its rename over the target, are on disk before the write returns.
+    synced,
+    // Where no file is replaced, the program's first copy of what it can make again (its built-in
+    // defaults at a first start) is renamed into place without waiting for the disk: a crash in
+    // the next seconds can leave it empty, which the next start reads as unreadable, sets aside
+    // and makes again. Replacing a file is synced as above.
+    rebuildableWhenNew,
+};
+
 // Writes a whole document so that readers see the old or the new content, never a mix: a
-// temporary file in the same folder, flushed to disk, then renamed over the target. Missing
-// parent folders are created. `mode` sets the file's permission bits (default 0644). The
-// temporary file is ".<name>.tmp-<6 random characters>"; ones of the same target left by a save
-// that was cut short are removed by the next save of that target.
+// temporary file in the same folder, flushed to disk as `durability` says, then renamed over the
+// target. Missing parent folders are created. `mode` sets the file's permission bits (default
+// 0644). The temporary file is ".<name>.tmp-<6 random characters>"; ones of the same target left
+// by a save that was cut short are removed by the next save of that target.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                           std::optional<unsigned> mode = std::nullopt);
+                           std::optional<unsigned> mode = std::nullopt,
+                           Durability durability = Durability::synced);
 
 // The largest file readWholeFile() reads: far above any document of the program, low enough
 // that a runaway file cannot exhaust memory.

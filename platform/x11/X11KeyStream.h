@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/InputEvent.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/x11/XcbConnection.h"
 
 namespace nuvek {
@@ -27,6 +28,12 @@ class X11KeyStream {
     X11KeyStream& operator=(const X11KeyStream&) = delete;
 
     int fileDescriptor() const { return connection_->fileDescriptor(); }
+    // Readable after another thread's round trip (postBackSpace, grabCombination): waiting for
+    // its reply, xcb reads the socket and keeps the events that came meanwhile, which leaves the
+    // socket quiet with keys queued. The reader polls both; readQueuedWake() clears it, before
+    // the reader takes what is queued.
+    int queuedEventsDescriptor() const { return queuedWake_.get(); }
+    void readQueuedWake();
     bool hasError() const { return connection_->hasError(); }
     // A raw key as the engines read it, with the server's key code it came from.
     struct Key {
@@ -67,6 +74,10 @@ class X11KeyStream {
     std::atomic<int> ownBackSpaceEvents_ = 0;  // raw events of our BackSpaces still to come
     std::mutex grabbedLock_;                   // guards grabbed_
     std::set<std::uint32_t> grabbed_;          // key code << 16 | modifiers
+    FileDescriptor queuedWake_;                // an eventfd, see queuedEventsDescriptor()
+
+    // The round trip of another thread than the reader's, then the reader's wake-up.
+    void syncAndWakeReader();
 };
 
 }  // namespace nuvek

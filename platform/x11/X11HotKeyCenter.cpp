@@ -63,6 +63,8 @@ HotKeyCenter::Status X11HotKeyCenter::unregisterHotKey(HotKeyRef ref) {
     grabs_.erase(found);
     std::erase_if(pressed_, [&](const auto& entry) { return entry.second == ref.value; });
     connection_->sync();
+    // As after a registration: the round trip may have left events in xcb's queue.
+    dispatchSoon();
     return noErr;
 }
 

@@ -50,10 +50,10 @@ void hold(QtMsgType type, const QMessageLogContext& context, const QString& text
 }
 
 // What is held, taken out, and the handler put back.
-std::vector<HeldMessage> stopHolding(QtMessageHandler previous) {
+std::vector<HeldMessage> stopHolding() {
     Held& state = held();
-    qInstallMessageHandler(previous);
     std::lock_guard lock(state.mutex);
+    qInstallMessageHandler(state.previous);
     return std::exchange(state.messages, {});
 }
 
@@ -63,17 +63,16 @@ HeldQtMessages::HeldQtMessages() {
     Held& state = held();
     std::lock_guard lock(state.mutex);
     state.messages.clear();
-    previous_ = qInstallMessageHandler(&hold);
-    state.previous = previous_;
+    state.previous = qInstallMessageHandler(&hold);
 }
 
 HeldQtMessages::~HeldQtMessages() {
-    if (!released_) stopHolding(previous_);
+    if (!released_) stopHolding();
 }
 
 void HeldQtMessages::release() {
     if (std::exchange(released_, true)) return;
-    for (const HeldMessage& message : stopHolding(previous_)) {
+    for (const HeldMessage& message : stopHolding()) {
         const auto text = [](const QByteArray& bytes) {
             return bytes.isNull() ? nullptr : bytes.constData();
         };

@@ -21,7 +21,6 @@ class HeldQtMessages {
     void release();
 
   private:
-    QtMessageHandler previous_;
     bool released_ = false;
 };
 

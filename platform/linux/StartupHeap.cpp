@@ -24,7 +24,7 @@ StartupHeap::StartupHeap(std::size_t earlyBytes, std::size_t lateBytes) {
     early_ = {static_cast<char*>(std::malloc(earlyBytes)), earlyBytes};
     late_ = {static_cast<char*>(std::malloc(lateBytes)), lateBytes};
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    writer_ = std::jthread([this, page] {
+    writer_ = std::thread([this, page] {
         write(early_, page);
         write(late_, page);
     });
@@ -33,7 +33,6 @@ StartupHeap::StartupHeap(std::size_t earlyBytes, std::size_t lateBytes) {
 StartupHeap::~StartupHeap() {
     releaseEarly();
     releaseLate();
-    // The writer ends at its next page, if it has not.
     writer_.join();
 }
 

@@ -47,7 +47,7 @@ class StartupHeap {
     std::mutex mutex_;  // guards both blocks: the writer writes a page only while it holds it
     Block early_;
     Block late_;
-    std::jthread writer_;
+    std::thread writer_;  // ends once both blocks are released
 };
 
 }  // namespace nuvek
